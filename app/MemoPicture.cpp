@@ -16,6 +16,5 @@ TextPictureSource MemoPicture(const TMemo& memo) {
     source.textColor = memo.fontColor();
     source.backgroundColor = memo.backgroundColor();
     source.width = memo.viewport()->width();
-    source.lineHeight = memo.lineHeight();
     return source;
 }

@@ -10,18 +10,6 @@
 #include "PicFolder.h"
 
 #include <QDateTime>
-#include <QTextCursor>
-#include <QTextDocument>
-
-namespace {
-// Appends by the append rule and leaves the insertion point at the end, nothing selected.
-void appendLine(TMemo& memo, const QString& line) {
-    QTextCursor cursor(memo.document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(AppendedPiece(memo.toPlainText(), line));
-    memo.setTextCursor(cursor);
-}
-} // namespace
 
 void TForm1::BitBtn1Click(QObject*) {
     if (!FitsLengthLimit(Memo1->toPlainText())) {
@@ -29,8 +17,12 @@ void TForm1::BitBtn1Click(QObject*) {
         return;
     }
     const QString stamp = StampName(QDateTime::currentDateTime());
-    for (const QString& line : FooterLines())
-        appendLine(*Memo1, line);
+    // Each line is a change of its own for the length label; together one undo step.
+    bool first = true;
+    for (const QString& line : FooterLines()) {
+        Memo1->appendText(AppendedPiece(Memo1->toPlainText(), line), !first);
+        first = false;
+    }
     const QString path = PicFolderOf(GetAppDir()) + QLatin1Char('/') + stamp;
     txttojpg(path);
     WriteTextFile(path + QStringLiteral(".txt"), Memo1->toPlainText());

@@ -1,10 +1,9 @@
 #include "MemoLayout.h"
 
-#include <QAbstractTextDocumentLayout>
+#include "MemoDocumentLayout.h"
+
 #include <QFontMetrics>
 #include <QTextBlock>
-#include <QTextBlockFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -28,32 +27,18 @@ int MemoLineHeight(const QFont& font) {
     return std::max({own, cell, chinese});
 }
 
-void ApplyMemoLineHeight(QTextDocument& document, int lineHeight) {
-    QTextBlockFormat format;
-    format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(&document);
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
-}
-
-void ConfigureMemoDocument(QTextDocument& document, const QFont& font, int textWidth,
-                           int lineHeight) {
+MemoDocumentLayout& ConfigureMemoDocument(QTextDocument& document, const QFont& font,
+                                          int textWidth) {
     document.setDefaultFont(font);
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(MemoWrapMode);
     document.setDefaultTextOption(option);
     document.setTextWidth(textWidth);
-    ApplyMemoLineHeight(document, lineHeight);
+    return *MemoDocumentLayout::Install(document);
 }
 
 int MemoDisplayLineCount(const QTextDocument& document) {
-    // Forces the layout of every block before the lines are counted.
-    document.documentLayout()->documentSize();
-    int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines += block.layout()->lineCount();
-    const QTextBlock last = document.lastBlock();
-    if (last.length() <= 1) // an empty last block: after a final break, or no text at all
-        lines -= last.layout()->lineCount();
-    return lines;
+    // The layout keeps every block's line count; an empty last block, after a final break
+    // or in an empty document, holds the one line that does not count.
+    return document.lineCount() - (document.lastBlock().length() <= 1 ? 1 : 0);
 }

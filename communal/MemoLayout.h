@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QTextOption>
 
+class MemoDocumentLayout;
 class QTextDocument;
 
 // How the text box lays out its text. The window's text box and the picture renderer
@@ -24,20 +25,18 @@ constexpr int MemoTextAreaWidth(int outerWidth = MemoOuterWidth) {
 // lines are equally high and line height x lines covers the whole text.
 int MemoLineHeight(const QFont& font);
 
-// Gives every block of the document the fixed line height. Call it again after
-// setPlainText, which resets block formats.
-void ApplyMemoLineHeight(QTextDocument& document, int lineHeight);
-
 // The box wraps at word boundaries, and inside a word only where the word is wider than
 // the line.
 inline constexpr QTextOption::WrapMode MemoWrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
 
 // Sets up a document the way the text box sets up its own: default font, wrap mode, the
-// width at which lines wrap (the text area's width) and QTextDocument's own margin, which
-// the box keeps too. Call after the text is set; it applies the fixed line height.
-void ConfigureMemoDocument(QTextDocument& document, const QFont& font, int textWidth,
-                           int lineHeight);
+// width at which lines wrap (the text area's width), QTextDocument's own margin, which the
+// box keeps too, and the box's layout with its fixed line pitch. Set the text first: the
+// layout then lays it out once.
+MemoDocumentLayout& ConfigureMemoDocument(QTextDocument& document, const QFont& font,
+                                          int textWidth);
 
-// The box's display lines: every wrapped piece counts, the empty line after a final line
-// break does not, and an empty document has none.
+// The box's display lines of a document that ConfigureMemoDocument set up: every wrapped
+// piece counts, the empty line after a final line break does not, and an empty document
+// has none.
 int MemoDisplayLineCount(const QTextDocument& document);

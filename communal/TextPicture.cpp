@@ -1,10 +1,10 @@
 #include "TextPicture.h"
 
 #include "JpegBandEncoder.h"
+#include "MemoDocumentLayout.h"
 #include "MemoLayout.h"
 #include "TovexError.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -16,11 +16,15 @@ TextPicture::TextPicture(const TextPictureSource& source)
     : m_source(source)
     , m_document(std::make_unique<QTextDocument>()) {
     m_document->setPlainText(source.text);
-    ConfigureMemoDocument(*m_document, source.font, source.width, source.lineHeight);
+    m_layout = &ConfigureMemoDocument(*m_document, source.font, source.width);
     m_lines = MemoDisplayLineCount(*m_document);
 }
 
 TextPicture::~TextPicture() = default;
+
+int TextPicture::lineHeight() const {
+    return m_layout->pitch();
+}
 
 void TextPicture::paintBand(QImage& band, int top) const {
     band.fill(m_source.backgroundColor);
@@ -34,7 +38,7 @@ void TextPicture::paintBand(QImage& band, int top) const {
     context.cursorPosition = -1;
     context.clip = QRectF(0, top, band.width(), band.height());
     painter.setClipRect(context.clip);
-    m_document->documentLayout()->draw(&painter, context);
+    m_layout->draw(&painter, context);
 }
 
 QImage RenderTextPicture(const TextPictureSource& source) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class MemoDocumentLayout;
 class QImage;
 class QTextDocument;
 
@@ -18,8 +19,7 @@ struct TextPictureSource {
     QFont font;
     QColor textColor;
     QColor backgroundColor;
-    int width = 0;      // the text area's width
-    int lineHeight = 0; // the box's fixed line spacing
+    int width = 0; // the text area's width
 };
 
 // Below the last line the picture keeps this much background (the top margin included).
@@ -39,8 +39,10 @@ public:
 
     int displayLines() const { return m_lines; }
     int width() const { return m_source.width; }
+    // The box's line pitch for the source's font.
+    int lineHeight() const;
     // line height x display lines + PictureBottomBand.
-    int height() const { return m_source.lineHeight * m_lines + PictureBottomBand; }
+    int height() const { return lineHeight() * m_lines + PictureBottomBand; }
 
     // Paints the picture's rows top .. top + band.height() - 1 into band (Format_RGB32,
     // as wide as the picture). Does not change the object.
@@ -49,6 +51,7 @@ public:
 private:
     TextPictureSource m_source;
     std::unique_ptr<QTextDocument> m_document;
+    MemoDocumentLayout* m_layout; // owned by m_document
     int m_lines = 0;
 };
 

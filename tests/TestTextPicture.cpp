@@ -27,7 +27,6 @@ TextPictureSource sourceFor(const QString& text) {
     source.textColor = Qt::black;
     source.backgroundColor = Qt::white;
     source.width = MemoTextAreaWidth();
-    source.lineHeight = MemoLineHeight(source.font);
     return source;
 }
 
@@ -122,7 +121,6 @@ private slots:
         source.backgroundColor = QColor(0, 0, 128);
         source.font.setPixelSize(24);
         source.font.setBold(true);
-        source.lineHeight = MemoLineHeight(source.font);
         const QImage image = RenderTextPicture(source);
         QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 128));
         QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 128));

@@ -49,7 +49,6 @@ QByteArray expectedJpeg(const QString& text, const QColor& color, const QColor& 
     source.textColor = color;
     source.backgroundColor = background;
     source.width = MemoTextAreaWidth();
-    source.lineHeight = MemoLineHeight(source.font);
     return EncodeTextPicture(source);
 }
 } // namespace

@@ -151,7 +151,6 @@ int main(int argc, char* argv[]) {
         source.textColor = o.color.value_or(palette.color(QPalette::Text));
         source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
         source.width = MemoTextAreaWidth();
-        source.lineHeight = MemoLineHeight(source.font);
         if (progress)
             std::fputs("tovex-render: rendering...\n", stderr);
         const QByteArray jpeg = EncodeTextPicture(source);

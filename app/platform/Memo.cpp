@@ -1,37 +1,40 @@
 #include "Memo.h"
 
+#include "MemoDocumentLayout.h"
 #include "MemoLayout.h"
 
-#include <QEvent>
+#include <QAbstractUndoItem>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
+#include <QTextLayout>
+
+namespace {
+// Qt merges an insertion into the insertion just before it, also into the last one of an
+// edit block; an item that does nothing, as the last of a block, ends the step there.
+class UndoStepEnd : public QAbstractUndoItem {
+public:
+    void undo() override {}
+    void redo() override {}
+};
+} // namespace
 
 TMemo::TMemo(QWidget* parent)
-    : QTextEdit(parent) {
+    : QTextEdit(parent)
+    , m_layout(MemoDocumentLayout::Install(*document())) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(MemoWrapMode);
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(MemoBorderWidth);
-    // Blocks that arrive later inherit the format of the cursor's block; a document
-    // that was reset (undo of everything, a replaced document) is mended here.
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { keepLineHeight(position, added); });
-    updateLineHeight();
 }
 
-void TMemo::setPlainText(const QString& text) {
-    QTextEdit::setPlainText(text);
-    ApplyMemoLineHeight(*document(), m_lineHeight);
-}
-
-void TMemo::clear() {
-    setPlainText(QString());
+int TMemo::lineHeight() const {
+    return m_layout->pitch();
 }
 
 QColor TMemo::fontColor() const {
@@ -59,10 +62,34 @@ void TMemo::setBackgroundColor(const QColor& color) {
     viewport()->setPalette(v);
 }
 
-void TMemo::changeEvent(QEvent* event) {
-    QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        updateLineHeight();
+void TMemo::appendText(const QString& text, bool withPrevious) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (withPrevious)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    cursor.insertText(text);
+    endUndoStep();
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QTextEdit::insertFromMimeData(source);
+    endUndoStep();
+    cursor.endEditBlock();
+}
+
+void TMemo::endUndoStep() {
+    document()->appendUndoItem(new UndoStepEnd); // the document owns it
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    QTextEdit::keyPressEvent(event);
+    showWholeEdgeLine();
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -71,25 +98,22 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     emit doubleClicked();
 }
 
-void TMemo::updateLineHeight() {
-    m_lineHeight = MemoLineHeight(font());
-    ApplyMemoLineHeight(*document(), m_lineHeight);
-}
-
-void TMemo::keepLineHeight(int position, int added) {
-    if (m_lineHeight <= 0)
-        return;
-    QTextDocument* doc = document();
-    for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (format.lineHeightType() != QTextBlockFormat::FixedHeight ||
-            qRound(format.lineHeight()) != m_lineHeight) {
-            QTextBlockFormat fixed;
-            fixed.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
-            QTextCursor cursor(block);
-            cursor.mergeBlockFormat(fixed);
-        }
-        if (block.position() > position + added)
-            break;
-    }
+// QTextEdit scrolls just far enough to show the cursor's own line, which leaves the
+// document's margin (and the slot's blank above the glyphs) hidden when a key takes the
+// cursor to the first line, as Ctrl+Home does; and likewise at the bottom. With the cursor
+// in the first or last display line, a view that cuts into that line's slot goes the
+// whole way. Scrolling by hand is left where it is put.
+void TMemo::showWholeEdgeLine() {
+    QScrollBar* bar = verticalScrollBar();
+    const int scrollValue = bar->value();
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    const int line = layout->lineForTextPosition(cursor.positionInBlock()).lineNumber();
+    const qreal edge = m_layout->lineTop(1);
+    if (scrollValue > 0 && scrollValue < edge && line == 0 && block == document()->firstBlock())
+        bar->setValue(0);
+    else if (scrollValue < bar->maximum() && scrollValue > bar->maximum() - edge &&
+             line == layout->lineCount() - 1 && block == document()->lastBlock())
+        bar->setValue(bar->maximum());
 }

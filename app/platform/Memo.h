@@ -2,21 +2,19 @@
 
 #include <QTextEdit>
 
+class MemoDocumentLayout;
+
 // The multi-line text box of the window: plain text only, word wrap at its width, Tab
 // moves the focus on, a vertical scroll bar that is always there, and a sunken border.
 // With an outer width of MemoOuterWidth its text area (viewport) is MemoTextAreaWidth()
 // wide, so that the picture renderer lays the text out exactly as the box shows it.
 //
-// Every line is set at one fixed height, lineHeight(), whatever glyphs it holds.
+// Every display line sits at one fixed pitch, lineHeight(), whatever glyphs it holds: the
+// box lays its document out with MemoDocumentLayout, as the picture renderer does.
 class TMemo : public QTextEdit {
     Q_OBJECT
 public:
     explicit TMemo(QWidget* parent = nullptr);
-
-    // Replaces the text and keeps the fixed line height (QTextEdit's own setPlainText
-    // resets every block format).
-    void setPlainText(const QString& text);
-    void clear();
 
     QColor fontColor() const;
     void setFontColor(const QColor& color);
@@ -24,19 +22,27 @@ public:
     void setBackgroundColor(const QColor& color);
 
     // The spacing of every line, derived from the current font.
-    int lineHeight() const { return m_lineHeight; }
+    int lineHeight() const;
+
+    // Adds text at the end as the program's own addition and leaves the insertion point
+    // after it, nothing selected: one change, and an undo step that typing before or after
+    // it does not merge into. withPrevious makes it part of the previous addition's step.
+    void appendText(const QString& text, bool withPrevious = false);
 
 signals:
     // A double-click in the text area (not on the scroll bar).
     void doubleClicked();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    // A paste or a drop is an undo step of its own, as in any text box: Qt would merge the
+    // typing that follows into it.
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void updateLineHeight();
-    void keepLineHeight(int position, int added);
+    void endUndoStep();
+    void showWholeEdgeLine();
 
-    int m_lineHeight = 0;
+    MemoDocumentLayout* m_layout;
 };

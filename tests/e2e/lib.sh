@@ -10,6 +10,12 @@
 #   e2e_client_origin WIN  sets E2E_CLIENT_X, E2E_CLIENT_Y: the screen point of the client
 #                          area's corner (inside the 4-pixel border, below the caption bar)
 #   e2e_click_client WIN X Y   left click at client point X,Y of the window
+#   e2e_serve_clipboard FILE   serves FILE's text as the clipboard (xclip) and waits until
+#                          it is served
+#   e2e_confirm_box TITLE  presses Return in the message box titled TITLE and waits until
+#                          it is gone
+#   e2e_jpeg_size FILE     prints "WIDTH x HEIGHT" from a JPEG's frame header (ImageMagick's
+#                          policy refuses pictures as tall as the program writes)
 #   e2e_stub_opener        puts an xdg-open on PATH that appends its argument to $E2E_OPENED
 #   e2e_wait_lines FILE N  waits until FILE has N lines
 #   e2e_wait_exit          waits up to 10 s for the program to end; fails when it does not
@@ -114,6 +120,46 @@ e2e_client_origin() {
 e2e_click_client() {
     e2e_client_origin "$1"
     xdotool mousemove $((E2E_CLIENT_X + $2)) $((E2E_CLIENT_Y + $3)) click 1
+}
+
+e2e_serve_clipboard() {
+    command -v xclip >/dev/null || e2e_fail "xclip is missing"
+    xclip -selection clipboard -quiet "$1" >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    # xclip serves the clipboard once it has taken it; on a loaded machine that takes a while.
+    local i
+    for i in $(seq 1 100); do
+        xclip -selection clipboard -o 2>/dev/null | cmp -s - "$1" && return 0
+        sleep 0.1
+    done
+    e2e_fail "the clipboard does not serve $1"
+}
+
+e2e_confirm_box() {
+    local box i
+    box=$(e2e_wait_window "$1")
+    xdotool windowfocus --sync "$box" key Return
+    for i in $(seq 1 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    e2e_fail "the message box '$1' stayed open"
+}
+
+e2e_jpeg_size() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+i = 2
+while i + 4 <= len(data) and data[i] == 0xFF:
+    marker, length = data[i + 1], struct.unpack(">H", data[i + 2:i + 4])[0]
+    if marker in (0xC0, 0xC1, 0xC2):
+        height, width = struct.unpack(">HH", data[i + 5:i + 9])
+        print(f"{width} x {height}")
+        sys.exit(0)
+    i += 2 + length
+sys.exit("no frame header in " + sys.argv[1])
+PY
 }
 
 e2e_stub_opener() {

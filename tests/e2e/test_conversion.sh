@@ -5,7 +5,6 @@ set -euo pipefail
 TOVEX_BIN=${1:?path of the built tovex}
 source "$(dirname "$0")/lib.sh"
 e2e_init
-command -v xclip >/dev/null || e2e_fail "xclip is missing"
 e2e_start_xvfb
 
 program_dir="$E2E_TMP/程序 folder"
@@ -19,13 +18,8 @@ client_x=$E2E_CLIENT_X
 client_y=$E2E_CLIENT_Y
 
 text=$'长微博转换测试：第一行。\n第二行，含标点！\n最后一行没有换行'
-printf '%s' "$text" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-# xclip serves the clipboard once it has taken it; on a loaded machine that takes a while.
-for i in $(seq 1 100); do
-    [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$text" ] && break
-    sleep 0.1
-done
+printf '%s' "$text" >"$E2E_TMP/clip.txt"
+e2e_serve_clipboard "$E2E_TMP/clip.txt"
 
 # Memo1 lies at 0,101 (558 x 345) in the client area; BitBtn1 at 38,504 (75 x 25).
 xdotool mousemove $((client_x + 200)) $((client_y + 200)) click 1
@@ -33,14 +27,9 @@ xdotool key --clearmodifiers ctrl+v
 sleep 0.5
 xdotool mousemove $((client_x + 38 + 37)) $((client_y + 504 + 12)) click 1
 
-box=$(e2e_wait_window "Tovex")
+e2e_wait_window "Tovex" >/dev/null
 [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
-xdotool windowfocus --sync "$box" key Return
-for i in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Tovex$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Tovex$' >/dev/null 2>&1 && e2e_fail "the message box stayed open"
+e2e_confirm_box "Tovex"
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended"
 
 shopt -s nullglob

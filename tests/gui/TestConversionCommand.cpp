@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -97,6 +98,7 @@ private slots:
         const QString text = QStringLiteral("第一行中文\nsecond line");
         memo->setPlainText(text);
         const QString before = StampName(QDateTime::currentDateTime());
+        QSignalSpy changes(memo, &QTextEdit::textChanged); // each one runs Memo1Change
         const QList<MessageBoxes::Shown> shown = convert();
         const QString after = StampName(QDateTime::currentDateTime());
 
@@ -115,6 +117,7 @@ private slots:
         QCOMPARE(m_form->lbl1->text(),
                  QStringLiteral("当前长度:%1").arg(AnsiByteLength(AppendFooter(text))));
         QCOMPARE(memo->height(), height);
+        QCOMPARE(changes.count(), 3); // one per footer line
 
         QCOMPARE(readAll(m_pic + "/" + stamp + ".txt"), ToAnsiBytes(AppendFooter(text)));
         const QByteArray jpeg = readAll(m_pic + "/" + stamp + ".jpg");
@@ -128,6 +131,12 @@ private slots:
         QCOMPARE(readAll(m_pic + "/" + last + ".txt"),
                  ToAnsiBytes(AppendFooter(AppendFooter(text))));
         QCOMPARE(jpegHeight(readAll(m_pic + "/" + last + ".jpg")), 8 * 17 + 130);
+
+        // Each footer is one undo step, apart from the typing before it.
+        memo->undo();
+        QCOMPARE(memo->toPlainText(), AppendFooter(text));
+        memo->undo();
+        QCOMPARE(memo->toPlainText(), text);
     }
 
     void pictureIsWhatTheBoxShows_data() {

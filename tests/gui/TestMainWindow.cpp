@@ -2,6 +2,8 @@
 // text box's layout rules and the length label.
 #include "GuiTestMain.h"
 
+#include "AnsiText.h"
+#include "LargeTexts.h"
 #include "LinkImage.h"
 #include "Memo.h"
 #include "MemoLayout.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 
 #include <memory>
@@ -36,20 +39,30 @@ private:
         }
     }
 
-    // Tops of the document's blocks, in viewport coordinates.
-    QList<int> blockTops() const {
-        QList<int> tops;
+    // Every display line's baseline lies one pitch below the one before, whatever the line
+    // holds, as the layout placed it.
+    void checkEvenlySpaced(int lineHeight) {
         QTextDocument* doc = m_form->Memo1->document();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            tops << qRound(doc->documentLayout()->blockBoundingRect(b).top());
-        return tops;
+        int lines = 0;
+        qreal previous = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const qreal top = doc->documentLayout()->blockBoundingRect(block).top();
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+                const qreal baseline = top + layout->lineAt(i).y() + layout->lineAt(i).ascent();
+                QVERIFY2(lines == 0 || baseline - previous == lineHeight,
+                         qPrintable(QStringLiteral("line %1 is %2 below the one before")
+                                        .arg(lines)
+                                        .arg(baseline - previous)));
+                previous = baseline;
+            }
+        }
+        QVERIFY(lines >= 2);
     }
 
-    void checkEvenlySpaced(int lineHeight) {
-        const QList<int> tops = blockTops();
-        QVERIFY(tops.size() >= 2);
-        for (int i = 1; i < tops.size(); ++i)
-            QCOMPARE(tops[i] - tops[i - 1], lineHeight);
+    QString label() const { return m_form->lbl1->text(); }
+    static QString labelFor(const QString& text) {
+        return QStringLiteral("当前长度:%1").arg(AnsiByteLength(text));
     }
 
 private slots:
@@ -191,6 +204,73 @@ private slots:
         memo->setFont(bigger);
         QVERIFY(memo->lineHeight() >= 24);
         checkEvenlySpaced(memo->lineHeight());
+        // Undoing across the font change brings back text, never the old spacing.
+        memo->undo();
+        QCOMPARE(memo->document()->blockCount(), 3);
+        checkEvenlySpaced(memo->lineHeight());
+        memo->redo();
+        checkEvenlySpaced(memo->lineHeight());
+    }
+
+    // Ctrl+V, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z through the keyboard with the largest texts:
+    // one change each, the label always right, every line at the one pitch.
+    void pasteUndoRedoAtFullSize_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("33,333 one-letter lines") << LargeTexts::OneLetterLines();
+        QTest::newRow("paragraphs of 80 to 400 hanzi") << LargeTexts::Paragraphs();
+        QTest::newRow("one paragraph of 50,000 hanzi") << LargeTexts::OneParagraph();
+    }
+    void pasteUndoRedoAtFullSize() {
+        QFETCH(QString, text);
+        TMemo* memo = m_form->Memo1;
+        const int pitch = memo->lineHeight();
+        QSignalSpy changes(memo, &QTextEdit::textChanged); // each one runs Memo1Change
+        QApplication::clipboard()->setText(text);
+        memo->setFocus();
+
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(label(), labelFor(text));
+        checkEvenlySpaced(pitch);
+
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(label(), QStringLiteral("当前长度:0"));
+
+        QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(label(), labelFor(text));
+        checkEvenlySpaced(pitch);
+
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(changes.count(), 5);
+        QCOMPARE(memo->toPlainText(), text);
+
+        // A keystroke is one change and one undo step of its own.
+        QTest::keyClick(memo, Qt::Key_B);
+        QCOMPARE(changes.count(), 6);
+        QCOMPARE(label(), labelFor(text + QLatin1Char('b')));
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(label(), labelFor(text));
+    }
+
+    void firstAndLastLinesShowWithTheirMargins() {
+        TMemo* memo = m_form->Memo1;
+        memo->setPlainText(QStringLiteral("一行 line\n").repeated(100));
+        memo->setFocus();
+        QScrollBar* bar = memo->verticalScrollBar();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+        // Scrolling by hand stays where it is put, also a few pixels from the top.
+        bar->setValue(3);
+        QCOMPARE(bar->value(), 3);
     }
 
     void lengthLabelFollowsEveryChange() {
