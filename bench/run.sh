@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The conversion benchmark: tovex-render on the largest accepted text, side by side with
 # libjpeg-turbo's cjpeg on a bitmap of the same size (the encoder floor) and pango-view
-# on the same text (the peer). Median of RUNS runs each; wall time and peak RSS.
+# on the same text (the peer). Median of RUNS runs each; wall time and peak RSS. Then the
+# text box with the largest texts against a plain QTextEdit (bench_memo).
 #   bash bench/run.sh        (builds Release into build-bench if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ RUNS=${RUNS:-5}
 if [ ! -x "$BUILD/bin/tovex-render" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j2 --target tovex-render bench_length >/dev/null
+cmake --build "$BUILD" -j2 --target tovex-render bench_length bench_memo >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -53,3 +54,4 @@ awk -v r="$t_render" -v c="$t_cjpeg" -v p="$t_pango" -v m="$m_render" 'BEGIN {
     printf "pango-view / tovex-render:  %.2f x (target >= 5)\n", p / r
     printf "tovex-render peak memory:   %.1f MiB (target <= 64)\n", m / 1024 }'
 "$BUILD/bin/bench_length" "$WORK/text.txt"
+RUNS=$RUNS "$BUILD/bin/bench_memo"
