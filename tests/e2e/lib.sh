@@ -92,7 +92,8 @@ e2e_start_program() {
 e2e_wait_window() {
     local i id
     for i in $(seq 1 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        # Not there yet is no error (set -e and pipefail hold in the callers).
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
         if [ -n "$id" ]; then
             echo "$id"
             return 0
