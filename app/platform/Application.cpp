@@ -4,6 +4,7 @@
 #include "MessageBoxes.h"
 #include "Skin.h"
 #include "TovexError.h"
+#include "Translation.h"
 
 #include <exception>
 
@@ -22,6 +23,7 @@ bool RunGuarded(const std::function<void()>& action) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
     EnsureTahoma();
+    InstallChineseQtTexts(*this);
     setWindowIcon(ProgramIcon());
 }
 

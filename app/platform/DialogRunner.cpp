@@ -1,5 +1,8 @@
 #include "DialogRunner.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace DialogRunner {
 namespace {
 Answer* activeAnswer = nullptr;
@@ -8,7 +11,15 @@ Answer* activeAnswer = nullptr;
 bool run(QDialog& dialog) {
     if (activeAnswer)
         return activeAnswer->respond(dialog);
-    return dialog.exec() == QDialog::Accepted;
+    return execModal(dialog) == QDialog::Accepted;
+}
+
+int execModal(QDialog& dialog) {
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (previous)
+        previous->activateWindow();
+    return result;
 }
 
 Answer::Answer(Responder responder)

@@ -11,6 +11,11 @@ namespace DialogRunner {
 
 bool run(QDialog& dialog);
 
+// exec() of a modal dialog or message box, after which the window that was active is
+// active again, as on any desktop: a window manager does this itself, but without one
+// nothing would, and the window's keyboard shortcuts would stay dead.
+int execModal(QDialog& dialog);
+
 class Answer {
 public:
     using Responder = std::function<bool(QDialog&)>;

@@ -5,15 +5,16 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFontComboBox>
-#include <QFormLayout>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -32,6 +33,20 @@ const NamedColor basicColors[] = {
     {"蓝色", 0x0000FF},   {"紫红色", 0xFF00FF}, {"水绿色", 0x00FFFF}, {"白色", 0xFFFFFF},
 };
 
+struct NamedSize {
+    const char* name;
+    double points;
+};
+
+// The Chinese type sizes, as the platform's Chinese font dialog lists them after 8 to 72.
+const NamedSize chineseSizes[] = {
+    {"初号", 42},  {"小初", 36},  {"一号", 26},  {"小一", 24}, {"二号", 22},   {"小二", 18},
+    {"三号", 16},  {"小三", 15},  {"四号", 14},  {"小四", 12}, {"五号", 10.5}, {"小五", 9},
+    {"六号", 7.5}, {"小六", 6.5}, {"七号", 5.5}, {"八号", 5},
+};
+
+const int pointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
 enum Style { Regular, Italic, Bold, BoldItalic };
 
 double screenDpi() {
@@ -44,74 +59,174 @@ QIcon swatch(const QColor& color) {
     pixmap.fill(color);
     return QIcon(pixmap);
 }
-} // namespace
 
-TFontPicker::TFontPicker(QWidget* parent)
-    : QDialog(parent)
-    , m_face(new QFontComboBox(this))
-    , m_style(new QComboBox(this))
-    , m_size(new QSpinBox(this))
-    , m_underline(new QCheckBox(QStringLiteral("下划线(&U)"), this))
-    , m_strikeOut(new QCheckBox(QStringLiteral("删除线(&K)"), this))
-    , m_color(new QComboBox(this))
-    , m_sample(new QLabel(QStringLiteral("AaBbYyZz 微软中文"), this)) {
-    setWindowTitle(QStringLiteral("字体"));
-    m_style->addItems({QStringLiteral("常规"), QStringLiteral("斜体"), QStringLiteral("粗体"),
-                       QStringLiteral("粗斜体")});
-    m_size->setRange(1, 400);
-    for (const NamedColor& c : basicColors)
-        m_color->addItem(swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QColor(c.rgb));
-    m_sample->setMinimumSize(260, 60);
-    m_sample->setAlignment(Qt::AlignCenter);
-    m_sample->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("字体(&F):"), m_face);
-    form->addRow(QStringLiteral("字形(&Y):"), m_style);
-    form->addRow(QStringLiteral("大小(&S):"), m_size);
-    form->addRow(QStringLiteral("效果:"), m_underline);
-    form->addRow(QString(), m_strikeOut);
-    form->addRow(QStringLiteral("颜色(&C):"), m_color);
-    form->addRow(QStringLiteral("示例:"), m_sample);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    connect(m_face, &QFontComboBox::currentFontChanged, this, [this] { updateSample(); });
-    connect(m_style, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
-    connect(m_size, &QSpinBox::valueChanged, this, [this] { updateSample(); });
-    connect(m_underline, &QCheckBox::toggled, this, [this] { updateSample(); });
-    connect(m_strikeOut, &QCheckBox::toggled, this, [this] { updateSample(); });
-    connect(m_color, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
+// Selects the list's item that matches the text without regard to case, or failing that the
+// first that starts with it; returns whether one matched whole.
+bool selectMatching(QListWidget& list, const QString& text) {
+    const QList<QListWidgetItem*> whole = list.findItems(text, Qt::MatchFixedString);
+    const QList<QListWidgetItem*> found =
+        whole.isEmpty() && !text.isEmpty() ? list.findItems(text, Qt::MatchStartsWith) : whole;
+    if (!found.isEmpty()) {
+        const QSignalBlocker quiet(list);
+        list.setCurrentItem(found.first());
+        list.scrollToItem(found.first(), QAbstractItemView::PositionAtTop);
+    }
+    return !whole.isEmpty();
 }
 
-void TFontPicker::setChoice(const QFont& font, const QColor& color) {
-    m_face->setCurrentFont(QFont(font.family()));
+QLabel* fieldLabel(const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+} // namespace
+
+std::optional<double> FontSizePoints(const QString& text) {
+    const QString trimmed = text.trimmed();
+    for (const NamedSize& size : chineseSizes)
+        if (trimmed == QString::fromUtf8(size.name))
+            return size.points;
+    bool number = false;
+    const double points = QLocale::c().toDouble(trimmed, &number);
+    if (number && points >= 1 && points <= 1638)
+        return points;
+    return std::nullopt;
+}
+
+TFontPicker::TFontPicker(QWidget* parent)
+    : TSkinnedDialog(parent, QStringLiteral("字体"))
+    , m_faceEdit(new QLineEdit)
+    , m_faceList(new QListWidget)
+    , m_styleEdit(new QLineEdit)
+    , m_styleList(new QListWidget)
+    , m_sizeEdit(new QLineEdit)
+    , m_sizeList(new QListWidget)
+    , m_strikeOut(new QCheckBox(QStringLiteral("删除线(&K)")))
+    , m_underline(new QCheckBox(QStringLiteral("下划线(&U)")))
+    , m_color(new QComboBox)
+    , m_sample(new QLabel(QStringLiteral("微软中文软件 AaBbYyZz"))) {
+    m_faceList->addItems(QFontDatabase::families());
+    m_styleList->addItems({QStringLiteral("常规"), QStringLiteral("斜体"), QStringLiteral("粗体"),
+                           QStringLiteral("粗斜体")});
+    m_styleEdit->setReadOnly(true);
+    for (const int points : pointSizes)
+        m_sizeList->addItem(QString::number(points));
+    for (const NamedSize& size : chineseSizes)
+        m_sizeList->addItem(QString::fromUtf8(size.name));
+    for (const NamedColor& c : basicColors)
+        m_color->addItem(swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QColor(c.rgb));
+
+    m_faceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setContents(createContents());
+    connectFields();
+}
+
+QWidget* TFontPicker::createContents() {
+    auto* contents = new QWidget;
+    auto* grid = new QGridLayout(contents);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->addWidget(fieldLabel(QStringLiteral("字体(&F):"), m_faceEdit), 0, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("字形(&Y):"), m_styleList), 0, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("大小(&S):"), m_sizeEdit), 0, 2);
+    grid->addWidget(m_faceEdit, 1, 0);
+    grid->addWidget(m_styleEdit, 1, 1);
+    grid->addWidget(m_sizeEdit, 1, 2);
+    grid->addWidget(m_faceList, 2, 0);
+    grid->addWidget(m_styleList, 2, 1);
+    grid->addWidget(m_sizeList, 2, 2);
+    // Each field as wide as its list.
+    const std::pair<QLineEdit*, QListWidget*> columns[] = {
+        {m_faceEdit, m_faceList}, {m_styleEdit, m_styleList}, {m_sizeEdit, m_sizeList}};
+    const int widths[] = {170, 100, 70};
+    for (int i = 0; i < 3; ++i) {
+        columns[i].first->setFixedWidth(widths[i]);
+        columns[i].second->setFixedSize(widths[i], 120);
+    }
+
+    auto* effects = new QGroupBox(QStringLiteral("效果"));
+    auto* effectsLayout = new QVBoxLayout(effects);
+    effectsLayout->addWidget(m_strikeOut);
+    effectsLayout->addWidget(m_underline);
+    effectsLayout->addWidget(fieldLabel(QStringLiteral("颜色(&C):"), m_color));
+    effectsLayout->addWidget(m_color);
+    grid->addWidget(effects, 3, 0);
+
+    auto* sample = new QGroupBox(QStringLiteral("示例"));
+    auto* sampleLayout = new QVBoxLayout(sample);
+    m_sample->setMinimumSize(160, 60);
+    m_sample->setAlignment(Qt::AlignCenter);
+    sampleLayout->addWidget(m_sample);
+    grid->addWidget(sample, 3, 1, 1, 2);
+    return contents;
+}
+
+void TFontPicker::connectFields() {
+    connect(m_faceList, &QListWidget::currentTextChanged, this, [this](const QString& face) {
+        const QSignalBlocker quiet(m_faceEdit);
+        m_faceEdit->setText(face);
+        showChoice();
+    });
+    connect(m_faceEdit, &QLineEdit::textEdited, this, &TFontPicker::followFaceField);
+    connect(m_styleList, &QListWidget::currentTextChanged, this, [this](const QString& style) {
+        m_styleEdit->setText(style);
+        showChoice();
+    });
+    connect(m_sizeList, &QListWidget::currentTextChanged, this, [this](const QString& size) {
+        const QSignalBlocker quiet(m_sizeEdit);
+        m_sizeEdit->setText(size);
+        showChoice();
+    });
+    connect(m_sizeEdit, &QLineEdit::textEdited, this, &TFontPicker::followSizeField);
+    connect(m_underline, &QCheckBox::toggled, this, [this] { showChoice(); });
+    connect(m_strikeOut, &QCheckBox::toggled, this, [this] { showChoice(); });
+    connect(m_color, &QComboBox::currentIndexChanged, this, [this] { showChoice(); });
+}
+
+void TFontPicker::followFaceField(const QString& text) {
+    selectMatching(*m_faceList, text);
+    showChoice();
+}
+
+void TFontPicker::followSizeField(const QString& text) {
+    if (!selectMatching(*m_sizeList, text))
+        m_sizeList->setCurrentItem(nullptr);
+    showChoice();
+}
+
+void TFontPicker::setChoice(const QFont& font, const QString& sizeText, const QColor& color) {
+    m_faceEdit->setText(font.family());
+    followFaceField(font.family());
     const bool bold = font.bold();
     const bool italic = font.italic();
-    m_style->setCurrentIndex(bold ? (italic ? BoldItalic : Bold) : (italic ? Italic : Regular));
-    const int pixels =
-        font.pixelSize() > 0 ? font.pixelSize() : TFontDialog::PointsToPixels(font.pointSize());
-    m_size->setValue(TFontDialog::PixelsToPoints(pixels));
+    m_styleList->setCurrentRow(bold ? (italic ? BoldItalic : Bold) : (italic ? Italic : Regular));
+    m_sizeEdit->setText(sizeText);
+    followSizeField(sizeText);
     m_underline->setChecked(font.underline());
     m_strikeOut->setChecked(font.strikeOut());
     selectColor(color);
+    showChoice();
+}
+
+QString TFontPicker::chosenFace() const {
+    const QList<QListWidgetItem*> found =
+        m_faceList->findItems(m_faceEdit->text(), Qt::MatchFixedString);
+    return found.isEmpty() ? QString() : found.first()->text();
 }
 
 QFont TFontPicker::chosenFont() const {
-    QFont font(m_face->currentFont().family());
-    font.setPixelSize(TFontDialog::PointsToPixels(m_size->value()));
-    const int style = m_style->currentIndex();
+    QFont font(chosenFace());
+    font.setPixelSize(TFontDialog::PointsToPixels(FontSizePoints(chosenSizeText()).value_or(8)));
+    const int style = m_styleList->currentRow();
     font.setBold(style == Bold || style == BoldItalic);
     font.setItalic(style == Italic || style == BoldItalic);
     font.setUnderline(m_underline->isChecked());
     font.setStrikeOut(m_strikeOut->isChecked());
     return font;
+}
+
+QString TFontPicker::chosenSizeText() const {
+    return m_sizeEdit->text().trimmed();
 }
 
 QColor TFontPicker::chosenColor() const {
@@ -127,7 +242,13 @@ void TFontPicker::selectColor(const QColor& color) {
     m_color->setCurrentIndex(index);
 }
 
-void TFontPicker::updateSample() {
+// The sample shows the choice; 确定 needs a face and a size that exist.
+void TFontPicker::showChoice() {
+    const bool valid = !chosenFace().isEmpty() && FontSizePoints(chosenSizeText()).has_value();
+    if (okButton())
+        okButton()->setEnabled(valid);
+    if (!valid)
+        return;
     m_sample->setFont(chosenFont());
     QPalette p = m_sample->palette();
     p.setColor(QPalette::WindowText, chosenColor());
@@ -144,31 +265,42 @@ TFontDialog::TFontDialog(QWidget* parent)
 
 bool TFontDialog::execute() {
     TFontPicker picker(m_owner);
-    picker.setChoice(m_font, m_color);
+    picker.setChoice(m_font, m_sizeText, m_color);
     if (!DialogRunner::run(picker))
         return false;
     m_font = picker.chosenFont();
+    m_sizeText = picker.chosenSizeText();
     m_color = picker.chosenColor();
     return true;
 }
 
-int TFontDialog::PointsToPixels(int points) {
+int TFontDialog::PointsToPixels(double points) {
     return static_cast<int>(std::lround(points * screenDpi() / 72.0));
-}
-
-int TFontDialog::PixelsToPoints(int pixels) {
-    return static_cast<int>(std::lround(pixels * 72.0 / screenDpi()));
 }
 
 TColorDialog::TColorDialog(QWidget* parent)
     : QObject(parent)
     , m_owner(parent) {}
 
+TColorPicker::TColorPicker(const QColor& color, QWidget* parent)
+    : TSkinnedDialog(parent, QStringLiteral("颜色"))
+    , m_colors(new QColorDialog(color)) {
+    // Qt's dialog as a part of ours: its controls without its buttons or window.
+    m_colors->setOption(QColorDialog::NoButtons);
+    m_colors->setWindowFlags(Qt::Widget);
+    // Esc reaches Qt's dialog first, which would only hide itself.
+    connect(m_colors, &QDialog::rejected, this, &QDialog::reject);
+    setContents(m_colors);
+}
+
+QColor TColorPicker::chosenColor() const {
+    return m_colors->currentColor();
+}
+
 bool TColorDialog::execute() {
-    QColorDialog dialog(m_color, m_owner);
-    dialog.setWindowTitle(QStringLiteral("颜色"));
-    if (!DialogRunner::run(dialog))
+    TColorPicker picker(m_color, m_owner);
+    if (!DialogRunner::run(picker))
         return false;
-    m_color = dialog.currentColor();
+    m_color = picker.chosenColor();
     return true;
 }

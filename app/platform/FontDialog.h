@@ -1,43 +1,65 @@
 #pragma once
 
+#include "SkinnedDialog.h"
+
 #include <QColor>
-#include <QDialog>
 #include <QFont>
 #include <QObject>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QLabel;
-class QSpinBox;
+class QLineEdit;
+class QListWidget;
+class QColorDialog;
 
-// The font chooser: face, style, size in points, the effects underline and strike-out,
-// and the font colour (Qt's own font dialog offers no colour).
-class TFontPicker : public QDialog {
+// The point size that a size field holds: a number (1 to 1638, fractions allowed) or one of
+// the Chinese size names, 初号 (42 points) to 八号 (5 points). Nothing for anything else.
+std::optional<double> FontSizePoints(const QString& text);
+
+// The font chooser, laid out as the platform's Chinese font dialog and framed in the skin:
+// face, style and size each as a field above a list (the sizes 8 to 72 and 初号 to 八号),
+// the effects strike-out and underline, the font colour, and a sample. 确定 stays greyed
+// while the face or the size field names no font or size.
+class TFontPicker : public TSkinnedDialog {
     Q_OBJECT
 public:
     explicit TFontPicker(QWidget* parent = nullptr);
 
-    void setChoice(const QFont& font, const QColor& color);
+    // Shows the font with the size as sizeText names it ("8", "五号", "10.5").
+    void setChoice(const QFont& font, const QString& sizeText, const QColor& color);
     QFont chosenFont() const;
+    QString chosenSizeText() const;
     QColor chosenColor() const;
 
-    QFontComboBox* faceBox() const { return m_face; }
-    QComboBox* styleBox() const { return m_style; }
-    QSpinBox* sizeBox() const { return m_size; }
+    QLineEdit* faceEdit() const { return m_faceEdit; }
+    QListWidget* faceList() const { return m_faceList; }
+    QListWidget* styleList() const { return m_styleList; }
+    QLineEdit* sizeEdit() const { return m_sizeEdit; }
+    QListWidget* sizeList() const { return m_sizeList; }
     QCheckBox* underlineBox() const { return m_underline; }
     QCheckBox* strikeOutBox() const { return m_strikeOut; }
     QComboBox* colorBox() const { return m_color; }
 
 private:
+    QWidget* createContents();
+    void connectFields();
     void selectColor(const QColor& color);
-    void updateSample();
+    void followFaceField(const QString& text);
+    void followSizeField(const QString& text);
+    QString chosenFace() const;
+    void showChoice();
 
-    QFontComboBox* m_face;
-    QComboBox* m_style;
-    QSpinBox* m_size;
-    QCheckBox* m_underline;
+    QLineEdit* m_faceEdit;
+    QListWidget* m_faceList;
+    QLineEdit* m_styleEdit;
+    QListWidget* m_styleList;
+    QLineEdit* m_sizeEdit;
+    QListWidget* m_sizeList;
     QCheckBox* m_strikeOut;
+    QCheckBox* m_underline;
     QComboBox* m_color;
     QLabel* m_sample;
 };
@@ -56,13 +78,27 @@ public:
     QColor color() const { return m_color; }
 
     // Pixel height of a point size on this screen, rounded as the font sizes are.
-    static int PointsToPixels(int points);
-    static int PixelsToPoints(int pixels);
+    static int PointsToPixels(double points);
 
 private:
     QWidget* m_owner;
     QFont m_font;
+    QString m_sizeText = QStringLiteral("8");
     QColor m_color;
+};
+
+// The colour chooser: Qt's colour dialog (basic colours, the custom part, screen picking)
+// framed in the skin.
+class TColorPicker : public TSkinnedDialog {
+    Q_OBJECT
+public:
+    TColorPicker(const QColor& color, QWidget* parent = nullptr);
+
+    QColorDialog* colors() const { return m_colors; }
+    QColor chosenColor() const;
+
+private:
+    QColorDialog* m_colors;
 };
 
 // dlgColor1: a colour dialog that starts from black and reopens at the last accepted

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "AppTitle.h"
+#include "DialogRunner.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -22,7 +23,7 @@ void centreOnScreen(QMessageBox& box) {
 void show(QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
     centreOnScreen(box);
-    box.exec();
+    DialogRunner::execModal(box);
 }
 } // namespace
 

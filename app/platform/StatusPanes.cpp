@@ -24,10 +24,24 @@ TClockPane::TClockPane(QWidget* parent)
     refresh();
 }
 
-QString TClockPane::ClockText(const QDateTime& moment) {
-    const QLocale locale = QLocale::system();
+QString TClockPane::ClockText(const QDateTime& moment, const QLocale& locale) {
     return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(moment.time(), QLocale::LongFormat);
+           locale.toString(moment.time(), LongTimeFormat(locale));
+}
+
+QString TClockPane::LongTimeFormat(const QLocale& locale) {
+    QString format;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            format += c;
+    }
+    // Some locales put the zone in brackets: "h:mm:ss [t]".
+    format.remove(QLatin1String("[]"));
+    format.remove(QLatin1String("()"));
+    return format.simplified();
 }
 
 void TClockPane::setClock(Clock clock) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 #include <QTimer>
 
 #include <functional>
@@ -21,7 +22,8 @@ public:
 };
 
 // The clock pane: the local date in the system's short date format, one blank, the time
-// in the system's long time format; refreshed every 500 ms, repainted only on a change.
+// in the system's long time format without Qt's time-zone part (the platform's long time
+// has none); refreshed every 500 ms, repainted only on a change.
 class TClockPane : public TStatusPane {
     Q_OBJECT
 public:
@@ -29,7 +31,9 @@ public:
 
     explicit TClockPane(QWidget* parent = nullptr);
 
-    static QString ClockText(const QDateTime& moment);
+    static QString ClockText(const QDateTime& moment, const QLocale& locale = QLocale::system());
+    // The locale's long time format with its time-zone field ("t") taken out.
+    static QString LongTimeFormat(const QLocale& locale);
 
     // Tests pass their own time source; the default is the system clock.
     void setClock(Clock clock);

@@ -16,12 +16,14 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontComboBox>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -56,43 +58,45 @@ private slots:
     void fontDialogStartsAtTahoma8AndRemembers() {
         // What the dialog offered when it opened, each time.
         struct Offered {
-            QString face;
-            int points, style;
+            QString face, size;
+            int style;
             bool underline, strikeOut;
             QColor color;
         };
         QList<Offered> offered;
-        const QFont chosen(QStringLiteral("DejaVu Serif"));
         DialogRunner::Answer answer([&](QDialog& dialog) {
             auto& picker = dynamic_cast<TFontPicker&>(dialog);
-            offered.append({picker.faceBox()->currentFont().family(), picker.sizeBox()->value(),
-                            picker.styleBox()->currentIndex(), picker.underlineBox()->isChecked(),
+            offered.append({picker.faceEdit()->text(), picker.sizeEdit()->text(),
+                            picker.styleList()->currentRow(), picker.underlineBox()->isChecked(),
                             picker.strikeOutBox()->isChecked(), picker.chosenColor()});
             if (offered.size() > 1) {
-                picker.sizeBox()->setValue(40);
+                picker.sizeList()->setCurrentRow(0);
                 return false; // cancelled
             }
-            picker.faceBox()->setCurrentFont(chosen);
-            picker.sizeBox()->setValue(18);
-            picker.styleBox()->setCurrentIndex(3); // bold italic
+            // As a person would: type the face (any case), pick the rest from the lists.
+            picker.faceEdit()->clear();
+            QTest::keyClicks(picker.faceEdit(), QStringLiteral("dejavu serif"));
+            picker.sizeList()->setCurrentItem(
+                picker.sizeList()->findItems("小二", Qt::MatchExactly)[0]);
+            picker.styleList()->setCurrentRow(3); // bold italic
             picker.underlineBox()->setChecked(true);
             picker.strikeOutBox()->setChecked(true);
             picker.colorBox()->setCurrentIndex(picker.colorBox()->findText("红色"));
-            return true;
+            return picker.okButton()->isEnabled();
         });
 
         m_form->BitBtn2->click();
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered[0].face, QStringLiteral("Tahoma"));
-        QCOMPARE(offered[0].points, 8);
+        QCOMPARE(offered[0].size, QStringLiteral("8"));
         QCOMPARE(offered[0].style, 0);
         QVERIFY(!offered[0].underline && !offered[0].strikeOut);
         QCOMPARE(offered[0].color, m_form->palette().color(QPalette::WindowText));
         QCOMPARE(m_form->dlgFont1->font().family(), QStringLiteral("DejaVu Serif"));
 
         TMemo* memo = m_form->Memo1;
-        QCOMPARE(QFontInfo(memo->font()).family(), chosen.family());
-        QCOMPARE(memo->font().pixelSize(), 24); // 18 points at 96 dots per inch
+        QCOMPARE(QFontInfo(memo->font()).family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(memo->font().pixelSize(), 24); // 小二 is 18 points: 24 pixels at 96 dpi
         QVERIFY(memo->font().bold() && memo->font().italic());
         QVERIFY(memo->font().underline() && memo->font().strikeOut());
         QCOMPARE(memo->fontColor(), QColor(Qt::red));
@@ -111,13 +115,35 @@ private slots:
 
         m_form->BitBtn2->click();
         QCOMPARE(offered.size(), 2);
-        QCOMPARE(offered[1].face, chosen.family());
-        QCOMPARE(offered[1].points, 18);
+        QCOMPARE(offered[1].face, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(offered[1].size, QStringLiteral("小二"));
         QCOMPARE(offered[1].style, 3);
         QVERIFY(offered[1].underline && offered[1].strikeOut);
         QCOMPARE(offered[1].color, QColor(Qt::red));
         QCOMPARE(memo->font().pixelSize(), 24);                       // the cancel changed nothing
         QCOMPARE(m_form->lbl1->text(), QStringLiteral("当前长度:0")); // font is no text
+    }
+
+    void fontSizesByNumberOrChineseName_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("points"); // 0: not a size
+        QTest::newRow("number") << "12" << 12.0;
+        QTest::newRow("fraction") << "10.5" << 10.5;
+        QTest::newRow("初号") << "初号" << 42.0;
+        QTest::newRow("五号") << "五号" << 10.5;
+        QTest::newRow("八号") << "八号" << 5.0;
+        QTest::newRow("beyond the largest") << "1639" << 0.0;
+        QTest::newRow("no size") << "大" << 0.0;
+    }
+    void fontSizesByNumberOrChineseName() {
+        QFETCH(QString, text);
+        QFETCH(double, points);
+        QCOMPARE(FontSizePoints(text).value_or(0), points);
+        TFontPicker picker(m_form.get());
+        picker.setChoice(QFont(QStringLiteral("Tahoma")), text, Qt::black);
+        QCOMPARE(picker.okButton()->isEnabled(), points > 0);
+        picker.setChoice(QFont(QStringLiteral("No Such Face")), QStringLiteral("8"), Qt::black);
+        QVERIFY(!picker.okButton()->isEnabled());
     }
 
     void colorDialogStartsBlackAndRemembers() {
@@ -126,7 +152,7 @@ private slots:
                                       QColor(0x11, 0x22, 0x33)};
         const QList<bool> accepted = {false, true, false};
         DialogRunner::Answer answer([&](QDialog& dialog) {
-            auto& colors = dynamic_cast<QColorDialog&>(dialog);
+            QColorDialog& colors = *dynamic_cast<TColorPicker&>(dialog).colors();
             offered.append(colors.currentColor());
             colors.setCurrentColor(picked[offered.size() - 1]);
             return accepted[offered.size() - 1];
@@ -178,8 +204,15 @@ private slots:
             << QRect(0, 31, 1365, 737) << QSize(567, 623) << QPoint(399, 88);
         QTest::newRow("second monitor on the left")
             << QRect(-1280, 0, 1280, 1024) << QSize(566, 622) << QPoint(-923, 201);
+        // The caption is the only handle to move the window: it stays on the screen.
         QTest::newRow("work area smaller than the window")
-            << QRect(0, 0, 400, 300) << QSize(566, 622) << QPoint(-83, -161);
+            << QRect(0, 0, 400, 300) << QSize(566, 622) << QPoint(0, 0);
+        QTest::newRow("only lower than the window, taskbar at the top")
+            << QRect(0, 40, 1280, 560) << QSize(566, 622) << QPoint(357, 40);
+        QTest::newRow("1280 x 1024 at device pixel ratio 2")
+            << QRect(0, 0, 640, 482) << QSize(566, 622) << QPoint(37, 0);
+        QTest::newRow("second monitor on the left, smaller than the window")
+            << QRect(-400, 100, 400, 300) << QSize(566, 622) << QPoint(-400, 100);
     }
     void centredPosition() {
         QFETCH(QRect, workArea);
@@ -201,12 +234,15 @@ private slots:
         TSkinFrame* frame = m_form->bsfrm;
         QCOMPARE(frame->minimizeButton()->toolTip(), QStringLiteral("最小化"));
         QCOMPARE(frame->closeButton()->toolTip(), QStringLiteral("关闭"));
+        QCOMPARE(frame->systemMenuButton()->toolTip(), QStringLiteral("系统菜单"));
         QVERIFY(!frame->systemMenuButton()->icon().isNull());
+        // The system menu of a window of fixed size; "-" before what is greyed.
         QStringList items;
         for (QAction* action : frame->systemMenu()->actions())
-            if (!action->isSeparator())
-                items << action->text().section(QLatin1Char('('), 0, 0);
-        QCOMPARE(items, QStringList({"最小化", "关闭"}));
+            items << (action->isSeparator() ? QStringLiteral("|")
+                                            : (action->isEnabled() ? "" : "-") + action->text());
+        QCOMPARE(items, QStringList({"-还原(&R)", "移动(&M)", "-大小(&S)", "最小化(&N)",
+                                     "-最大化(&X)", "|", "关闭(&C)\tAlt+F4"}));
 
         QSignalSpy minimized(frame, &TSkinFrame::minimized);
         frame->minimizeButton()->click();
@@ -221,17 +257,77 @@ private slots:
         QCOMPARE(menu.count(), 0);
     }
 
+    void altSpaceOpensTheSystemMenuAndMoveMovesByKeys() {
+        TSkinFrame* frame = m_form->bsfrm;
+        QTRY_COMPARE(QApplication::focusWidget(), m_form->Memo1);
+        QTest::keyClick(m_form->Memo1, Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(frame->systemMenu()->isVisible());
+        QVERIFY(m_form->Memo1->toPlainText().isEmpty()); // no blank typed
+        const QPoint under =
+            frame->systemMenuButton()->mapToGlobal(QPoint(0, frame->systemMenuButton()->height()));
+        QCOMPARE(frame->systemMenu()->pos(), under);
+        frame->systemMenu()->close();
+
+        const QPoint start = m_form->pos();
+        frame->startMove();
+        QVERIFY(frame->isMoving());
+        QTest::keyClick(frame, Qt::Key_Right);
+        QTest::keyClick(frame, Qt::Key_Down);
+        QTest::keyClick(frame, Qt::Key_Return);
+        QVERIFY(!frame->isMoving());
+        QCOMPARE(m_form->pos(), start + QPoint(8, 8));
+        frame->startMove();
+        QTest::keyClick(frame, Qt::Key_Left);
+        QTest::keyClick(frame, Qt::Key_Escape);
+        QCOMPARE(m_form->pos(), start + QPoint(8, 8)); // Esc puts it back
+    }
+
+    void captionShowsWhetherTheWindowIsActive() {
+        TSkinFrame* frame = m_form->bsfrm;
+        QTRY_VERIFY(m_form->isActiveWindow());
+        QVERIFY(frame->showsActive());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!m_form->isActiveWindow());
+        QVERIFY(!frame->showsActive());
+        m_form->activateWindow();
+        QTRY_VERIFY(frame->showsActive());
+    }
+
     void clockShowsSystemFormatsAndChangesOnlyWhenDue() {
         TClockPane* clock = m_form->RzClockStatus1;
         QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
         clock->setClock([&] { return now; });
-        const QLocale locale = QLocale::system();
-        QCOMPARE(clock->text(), locale.toString(now.date(), QLocale::ShortFormat) + " " +
-                                    locale.toString(now.time(), QLocale::LongFormat));
+        QCOMPARE(clock->text(), TClockPane::ClockText(now, QLocale::system()));
         QVERIFY(!clock->refresh()); // same second: no new text, no repaint
         now = now.addSecs(1);
         QVERIFY(clock->refresh());
-        QVERIFY(clock->text().contains(locale.toString(now.time(), QLocale::LongFormat)));
+        QVERIFY(clock->text().endsWith(QStringLiteral("08")));
+        QVERIFY(clock->fontMetrics().horizontalAdvance(clock->text()) <=
+                clock->contentsRect().width());
+    }
+
+    // The short date, one blank, the long time: never the time zone Qt's long format adds.
+    void clockTextHasNoTimeZone_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << "C"
+                           << "4 Mar 2026 05:06:07";
+        QTest::newRow("en_US") << "en_US"
+                               << "3/4/26 5:06:07 AM";
+        QTest::newRow("zh_CN, zone first") << "zh_CN"
+                                           << "2026/3/4 05:06:07";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "04.03.26 05:06:07";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "2026/03/04 5時06分07秒";
+    }
+    void clockTextHasNoTimeZone() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone(3600));
+        QCOMPARE(TClockPane::ClockText(moment, QLocale(locale)), text);
     }
 };
 
