@@ -73,7 +73,8 @@ bool IsOpenableLink(const QString& url) {
 }
 
 void DrawFallbackNotice(LinkBannerTarget& image, const QString& homePage) {
-    QImage& bitmap = image.bannerPicture().bitmapForDrawing(image.bannerSize());
+    QImage& bitmap =
+        image.bannerPicture().bitmapForDrawing(image.bannerSize(), image.bannerPixelRatio());
     {
         QPainter canvas(&bitmap);
         canvas.setPen(QPen(QColor(255, 0, 0), 0));
@@ -83,7 +84,8 @@ void DrawFallbackNotice(LinkBannerTarget& image, const QString& homePage) {
 
         canvas.setFont(noticeFont());
         const QRect textRect = canvas.fontMetrics().boundingRect(
-            QRect(0, 0, bitmap.width(), bitmap.height()), Qt::AlignLeft | Qt::AlignTop, NoticeText);
+            QRect(QPoint(0, 0), bitmap.deviceIndependentSize().toSize()),
+            Qt::AlignLeft | Qt::AlignTop, NoticeText);
         canvas.fillRect(textRect, Qt::white);
         canvas.setPen(QGuiApplication::palette().color(QPalette::WindowText));
         canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, NoticeText);

@@ -11,8 +11,10 @@ class LinkBannerTarget {
 public:
     virtual ~LinkBannerTarget() = default;
 
-    // The control's current size; a new notice bitmap gets it.
+    // The control's current size; a new notice bitmap gets it, at the control's device
+    // pixel ratio, so that the notice is drawn sharp on a dense screen.
     virtual QSize bannerSize() const = 0;
+    virtual qreal bannerPixelRatio() const { return 1; }
     virtual TPicture& bannerPicture() = 0;
     // Called after bannerPicture() was replaced or drawn on.
     virtual void bannerPictureChanged() = 0;

@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
-# Draws the program icon and the skin's caption-button glyphs (ImageMagick). The PNGs are
-# committed; run this again only to change the artwork.
+# Draws the program icon and the skin's glyphs. The PNGs are committed; run this again
+# only to change the artwork (needs Debian's librsvg2-bin and imagemagick).
+#   icons/tovex.svg      the icon's drawing
+#   icons/tovexN.png     the icon at N x N pixels (16 and 32 are compiled in; all of them
+#                        go to the desktop's hicolor theme)
+#   skin/NAME.png        a glyph of the skin, and skin/NAME@2x.png at twice the density,
+#                        which Qt takes on a screen of device pixel ratio above 1
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Icon: a page of text lines becoming a picture, with a green sprout (the "禾").
-icon() {
-    local size=$1 out=$2
-    convert -size 32x32 xc:none \
-        -fill '#3a78c8' -draw "roundrectangle 1,1 30,30 5,5" \
-        -fill '#ffffff' -draw "rectangle 6,5 25,26" \
-        -fill '#7aa6dc' -draw "rectangle 9,9 22,10" -draw "rectangle 9,13 22,14" \
-        -draw "rectangle 9,17 17,18" \
-        -fill '#2e9e3e' -draw "ellipse 21,20 5,3 180,360" -draw "ellipse 18,22 4,2 0,180" \
-        -stroke '#2e9e3e' -strokewidth 2 -draw "line 20,26 20,19" \
-        -resize "${size}x${size}" -depth 8 -define png:color-type=6 "$out"
-}
-icon 32 icons/tovex32.png
-icon 16 icons/tovex16.png
+for size in 16 22 24 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" icons/tovex.svg -o "icons/tovex$size.png"
+done
 
-# Caption-button glyphs, 10 x 10, dark blue on transparent.
-convert -size 10x10 xc:none -stroke '#1c3f74' -strokewidth 2 \
-    -draw "line 1,1 8,8" -draw "line 8,1 1,8" -depth 8 skin/close.png
-convert -size 10x10 xc:none -fill '#1c3f74' -draw "rectangle 1,7 8,8" -depth 8 skin/minimize.png
-convert -size 10x10 xc:none -stroke '#ffffff' -strokewidth 2 \
-    -draw "line 1,1 8,8" -draw "line 8,1 1,8" -depth 8 skin/close-hover.png
-# Scroll-bar arrows, 7 x 4.
-convert -size 7x4 xc:none -fill '#1c3f74' -draw "polygon 0,3 6,3 3,0" -depth 8 skin/arrow-up.png
-convert -size 7x4 xc:none -fill '#1c3f74' -draw "polygon 0,0 6,0 3,3" -depth 8 skin/arrow-down.png
+# glyph NAME WIDTH HEIGHT STROKE DRAW...: the glyph at 1x and 2x from one drawing.
+glyph() {
+    local name=$1 width=$2 height=$3 stroke=$4
+    shift 4
+    local scale
+    for scale in 1 2; do
+        local out="skin/$name.png"
+        [ "$scale" = 2 ] && out="skin/$name@2x.png"
+        local args=()
+        local d
+        for d in "$@"; do
+            args+=(-draw "scale $scale,$scale $d")
+        done
+        convert -size "$((width * scale))x$((height * scale))" xc:none \
+            -stroke "$stroke" -fill "$stroke" -strokewidth "$scale" "${args[@]}" \
+            -depth 8 -define png:color-type=6 "$out"
+    done
+}
+# Caption buttons, 10 x 10: dark blue, and the close glyph in white for its red hover.
+glyph close 10 10 '#1c3f74' "stroke-width 2 line 1,1 8,8" "stroke-width 2 line 8,1 1,8"
+glyph close-hover 10 10 '#ffffff' "stroke-width 2 line 1,1 8,8" "stroke-width 2 line 8,1 1,8"
+glyph minimize 10 10 '#1c3f74' "rectangle 1,7 8,8"
+# Scroll-bar and combo-box arrows, 7 x 4.
+glyph arrow-up 7 4 '#1c3f74' "polygon 0,3 6,3 3,0"
+glyph arrow-down 7 4 '#1c3f74' "polygon 0,0 6,0 3,3"

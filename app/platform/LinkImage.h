@@ -25,6 +25,7 @@ public:
     const TFramePlayer& framePlayer() const { return m_player; }
 
     QSize bannerSize() const override { return size(); }
+    qreal bannerPixelRatio() const override { return devicePixelRatioF(); }
     TPicture& bannerPicture() override { return m_picture; }
     void bannerPictureChanged() override;
     void setBannerUrl(const QString& url) override { setUrl(url); }

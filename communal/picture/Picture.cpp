@@ -98,9 +98,11 @@ void TPicture::loadFromData(const QByteArray& data, const QString& extension) {
     m_loopCount = animation.loopCount;
 }
 
-QImage& TPicture::bitmapForDrawing(const QSize& sizeIfEmpty) {
+QImage& TPicture::bitmapForDrawing(const QSize& sizeIfEmpty, qreal pixelRatio) {
     if (m_kind == Kind::None) {
-        QImage bitmap(sizeIfEmpty.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        const QSize pixels = (QSizeF(sizeIfEmpty) * pixelRatio).toSize().expandedTo(QSize(1, 1));
+        QImage bitmap(pixels, QImage::Format_RGB32);
+        bitmap.setDevicePixelRatio(pixelRatio);
         bitmap.fill(Qt::white);
         m_image = std::move(bitmap);
         m_kind = Kind::Bitmap;

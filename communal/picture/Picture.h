@@ -46,10 +46,11 @@ public:
     // chooses the reader.
     void loadFromData(const QByteArray& data, const QString& extension);
 
-    // The bitmap to draw on. An empty picture first becomes a white bitmap of sizeIfEmpty;
-    // a bitmap is returned as it is. Any other kind throws TovexError
+    // The bitmap to draw on. An empty picture first becomes a white bitmap of sizeIfEmpty
+    // at the device pixel ratio (sizeIfEmpty x ratio pixels, drawn at sizeIfEmpty); a
+    // bitmap is returned as it is. Any other kind throws TovexError
     // "Can only modify an image if it contains a bitmap".
-    QImage& bitmapForDrawing(const QSize& sizeIfEmpty);
+    QImage& bitmapForDrawing(const QSize& sizeIfEmpty, qreal pixelRatio = 1);
 
     void clear();
 

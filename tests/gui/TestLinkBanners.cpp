@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -376,6 +377,42 @@ private slots:
                      QStringLiteral("Can only modify an image if it contains a bitmap"));
         }
         QCOMPARE(jpeg.url(), QStringLiteral("http://kept.example/"));
+    }
+
+    // On a dense screen the notice is drawn at the screen's pixels, not enlarged.
+    void theNoticeIsSharpAtEveryPixelRatio_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("1") << 1.0 << QSize(256, 47);
+        QTest::newRow("1.5") << 1.5 << QSize(384, 71);
+        QTest::newRow("2") << 2.0 << QSize(512, 94);
+    }
+    void theNoticeIsSharpAtEveryPixelRatio() {
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        struct DenseBanner : LinkBannerTarget {
+            qreal ratio = 1;
+            TPicture picture;
+            QSize bannerSize() const override { return {256, 47}; }
+            qreal bannerPixelRatio() const override { return ratio; }
+            TPicture& bannerPicture() override { return picture; }
+            void bannerPictureChanged() override {}
+            void setBannerUrl(const QString&) override {}
+        } banner;
+        banner.ratio = ratio;
+        DrawFallbackNotice(banner, QStringLiteral("http://home.example/"));
+        const QImage& drawn = banner.picture.image();
+        QCOMPARE(drawn.size(), pixels);
+        QCOMPARE(drawn.devicePixelRatio(), ratio);
+        // Drawn at the ratio, not enlarged from a bitmap at 1: in an enlarged one every
+        // pair of rows 2k, 2k + 1 would be the same.
+        if (ratio == 2) {
+            bool finer = false;
+            for (int y = 0; y + 1 < drawn.height() && !finer; y += 2)
+                finer = std::memcmp(drawn.constScanLine(y), drawn.constScanLine(y + 1),
+                                    size_t(drawn.bytesPerLine())) != 0;
+            QVERIFY(finer);
+        }
     }
 
     void aPictureShowsAtNaturalSizeFromTheCornerAndIsCut() {
