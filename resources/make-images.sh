@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program icon and the skin's glyphs. The PNGs are committed; run this again
 # only to change the artwork (needs Debian's librsvg2-bin and imagemagick).
-#   icons/tovex.svg      the icon's drawing
+#   icons/tovex.svg      the icon's drawing, and icons/tovex16.svg the same on the 16-pixel
+#                        grid for the smallest sizes
 #   icons/tovexN.png     the icon at N x N pixels (16 and 32 are compiled in; all of them
 #                        go to the desktop's hicolor theme)
 #   skin/NAME.png        a glyph of the skin, and skin/NAME@2x.png at twice the density,
@@ -10,7 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 for size in 16 22 24 32 48 64 128 256; do
-    rsvg-convert -w "$size" -h "$size" icons/tovex.svg -o "icons/tovex$size.png"
+    drawing=icons/tovex.svg
+    [ "$size" -lt 32 ] && drawing=icons/tovex16.svg
+    rsvg-convert -w "$size" -h "$size" "$drawing" -o "icons/tovex$size.png"
 done
 
 # glyph NAME WIDTH HEIGHT STROKE DRAW...: the glyph at 1x and 2x from one drawing.

@@ -3,6 +3,8 @@
 #   tools/dev.sh run    install what is missing, build, start tovex
 #   tools/dev.sh test   install what is missing, build, run every test
 #   tools/dev.sh build  install what is missing, build
+#   tools/dev.sh install    build, then put tovex into the desktop's menu for this user
+#   tools/dev.sh uninstall  take it out of the menu again
 #   tools/dev.sh sanitize  every test, built with ASan + UBSan in build-asan
 #   tools/dev.sh fuzz [SECONDS [NAME...]]  the libFuzzer targets with clang (fuzz/run.sh)
 set -euo pipefail
@@ -14,7 +16,8 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libjpeg62-turbo-dev libcurl4-openssl-dev
     fonts-wine fonts-wqy-microhei
-    xvfb xdotool xclip x11-utils imagemagick xdg-utils
+    xvfb xdotool xclip x11-utils imagemagick xdg-utils desktop-file-utils
+    fcitx5-frontend-qt6 ibus ibus-libpinyin dbus-x11
     libcpp-httplib-dev
     time libjpeg-turbo-progs pango1.0-tools python3
 )
@@ -54,6 +57,14 @@ case "${1:-}" in
         install_packages "${PACKAGES[@]}"
         build
         ;;
+    install)
+        install_packages "${PACKAGES[@]}"
+        build
+        bash tools/install-desktop.sh install "$BUILD_DIR/bin/tovex"
+        ;;
+    uninstall)
+        bash tools/install-desktop.sh uninstall
+        ;;
     sanitize)
         # Full stacks on malloc, so that tools/lsan.supp matches Qt's frames by name.
         install_packages "${PACKAGES[@]}"
@@ -71,7 +82,7 @@ case "${1:-}" in
         exec bash fuzz/run.sh "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|sanitize|fuzz" >&2
+        echo "usage: $0 run|test|build|install|uninstall|sanitize|fuzz" >&2
         exit 2
         ;;
 esac

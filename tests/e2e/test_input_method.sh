@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Chinese typed through an input method: ibus with its pinyin engine under Xvfb, the real
+# program on Qt's built-in ibus plugin. "nihao" and a blank commit 你好 into the text box,
+# and a conversion writes it.
+set -euo pipefail
+TOVEX_BIN=${1:?path of the built tovex}
+source "$(dirname "$0")/lib.sh"
+e2e_init
+for tool in ibus-daemon dbus-launch; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit $E2E_SKIP; }
+done
+e2e_start_xvfb
+
+# A session bus and an ibus of this test's own, with a fresh user dictionary.
+export HOME="$E2E_TMP/home"
+mkdir -p "$HOME"
+eval "$(dbus-launch --sh-syntax)"
+E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+ibus-daemon --xim --panel=disable --daemonize --replace >"$E2E_TMP/ibus.log" 2>&1
+for i in $(seq 1 100); do
+    ibus list-engine 2>/dev/null | grep -q libpinyin && break
+    sleep 0.1
+done
+ibus list-engine 2>/dev/null | grep -q libpinyin || e2e_fail "ibus offers no libpinyin engine"
+
+program_dir="$E2E_TMP/prog"
+e2e_copy_program "$program_dir"
+export QT_IM_MODULE=ibus
+e2e_start_program "$program_dir"
+window=$(e2e_wait_window "青禾长微博单机版V1.10")
+sleep 0.5
+e2e_click_client "$window" 200 200
+# The engine becomes the global one once a text field has the input focus; ibus answers
+# "failed" all the same.
+ibus engine libpinyin 2>/dev/null || true
+for i in $(seq 1 50); do
+    [ "$(ibus engine 2>/dev/null)" = libpinyin ] && break
+    sleep 0.1
+done
+sleep 0.3
+xdotool type --delay 100 nihao
+sleep 0.3
+xdotool key space
+sleep 0.5
+[ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
+
+e2e_click_client "$window" 75 516
+e2e_confirm_box "Tovex"
+ibus exit >/dev/null 2>&1 || true
+shopt -s nullglob
+texts=("$program_dir"/Pic/*.txt)
+[ ${#texts[@]} = 1 ] || e2e_fail "expected one text file, found ${#texts[@]}"
+first=$(head -n1 "${texts[0]}" | iconv -f GB18030 -t UTF-8 | tr -d '\r')
+[ "$first" = "你好" ] || e2e_fail "the text box held '$first', expected 你好"
+echo "PASS"
