@@ -16,5 +16,6 @@ TextPictureSource MemoPicture(const TMemo& memo) {
     source.textColor = memo.fontColor();
     source.backgroundColor = memo.backgroundColor();
     source.width = memo.viewport()->width();
+    source.pixelRatio = memo.viewport()->devicePixelRatioF();
     return source;
 }

@@ -27,16 +27,19 @@ int TextPicture::lineHeight() const {
 }
 
 void TextPicture::paintBand(QImage& band, int top) const {
+    const qreal ratio = m_source.pixelRatio;
+    band.setDevicePixelRatio(ratio);
     band.fill(m_source.backgroundColor);
     QPainter painter(&band);
-    painter.translate(0, -top);
+    // Logical coordinates from here on; the band's top row is device row `top`.
+    painter.translate(0, -top / ratio);
     // The text box hands its palette to the layout in the same way when it paints its
     // viewport: text in the Text role over the Base role, no cursor, no selection.
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, m_source.textColor);
     context.palette.setColor(QPalette::Base, m_source.backgroundColor);
     context.cursorPosition = -1;
-    context.clip = QRectF(0, top, band.width(), band.height());
+    context.clip = QRectF(0, top / ratio, band.width() / ratio, band.height() / ratio);
     painter.setClipRect(context.clip);
     m_layout->draw(&painter, context);
 }

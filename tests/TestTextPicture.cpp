@@ -134,28 +134,74 @@ private slots:
     void bandSizeAndThreadDoNotChangeTheBytes_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<BandEncoding>("encoding");
+        QTest::addColumn<qreal>("ratio");
         // Glyphs straddle band edges at every one of these sizes.
         for (int rows : {1, 7, 100, DefaultBandRows, 257, 100000}) {
-            QTest::addRow("%d rows, second thread", rows) << rows << BandEncoding::SecondThread;
-            QTest::addRow("%d rows, one thread", rows) << rows << BandEncoding::CallerThread;
+            QTest::addRow("%d rows, second thread", rows)
+                << rows << BandEncoding::SecondThread << 1.0;
+            QTest::addRow("%d rows, one thread", rows) << rows << BandEncoding::CallerThread << 1.0;
         }
+        // At a fractional ratio band edges fall inside logical pixels.
+        for (int rows : {7, 100, DefaultBandRows})
+            for (qreal ratio : {1.5, 2.0})
+                QTest::addRow("%d rows at ratio %g", rows, ratio)
+                    << rows << BandEncoding::SecondThread << ratio;
     }
     void bandSizeAndThreadDoNotChangeTheBytes() {
         QFETCH(int, rows);
         QFETCH(BandEncoding, encoding);
-        const TextPictureSource source = bandEdgeSource();
+        QFETCH(qreal, ratio);
+        TextPictureSource source = bandEdgeSource();
+        source.pixelRatio = ratio;
         const QByteArray reference =
             EncodeTextPicture(source, DefaultBandRows, BandEncoding::CallerThread);
         QVERIFY(EncodeTextPicture(source, rows, encoding) == reference);
     }
 
     void aBandIsThoseRowsOfTheWholePicture() {
-        const TextPictureSource source = bandEdgeSource();
-        const TextPicture picture(source);
-        const QImage whole = RenderTextPicture(source);
-        QImage band(picture.width(), 13, QImage::Format_RGB32);
-        picture.paintBand(band, 300);
-        QCOMPARE(band, whole.copy(0, 300, picture.width(), 13));
+        for (const qreal ratio : {1.0, 1.5}) {
+            TextPictureSource source = bandEdgeSource();
+            source.pixelRatio = ratio;
+            const TextPicture picture(source);
+            const QImage whole = RenderTextPicture(source);
+            QImage band(picture.width(), 13, QImage::Format_RGB32);
+            picture.paintBand(band, 301);
+            QCOMPARE(band, whole.copy(0, 301, picture.width(), 13));
+        }
+    }
+
+    // At ratio r the picture is the text area's device pixels, the glyphs drawn at r.
+    void sizeFollowsThePixelRatio_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("size");
+        // Three lines ending in a break: 3 x 17 + 130 = 181 logical rows, 537 wide.
+        QTest::newRow("1") << 1.0 << QSize(537, 181);
+        QTest::newRow("1.25, rounded") << 1.25 << QSize(671, 226);
+        QTest::newRow("1.5, rounded") << 1.5 << QSize(806, 272);
+        QTest::newRow("2") << 2.0 << QSize(1074, 362);
+    }
+    void sizeFollowsThePixelRatio() {
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, size);
+        TextPictureSource source = sourceFor(QStringLiteral("一行\n二行\nthree\n"));
+        source.pixelRatio = ratio;
+        const QImage image = RenderTextPicture(source);
+        QCOMPARE(image.size(), size);
+        // The glyphs are drawn at the ratio: the ink of the first line spans about ratio
+        // times the rows it spans at 1.
+        const auto inkRows = [](const QImage& picture) {
+            int rows = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                rows += !rowIsPlain(picture, y, qRgb(255, 255, 255));
+            return rows;
+        };
+        const int atOne =
+            inkRows(RenderTextPicture(sourceFor(QStringLiteral("一行\n二行\nthree\n"))));
+        QVERIFY2(std::abs(inkRows(image) - atOne * ratio) <= 3 * ratio,
+                 qPrintable(QStringLiteral("%1 ink rows at %2, %3 at 1")
+                                .arg(inkRows(image))
+                                .arg(ratio)
+                                .arg(atOne)));
     }
 
     void encodedPixelsAreTheScreenBitmap() {

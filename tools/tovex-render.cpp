@@ -24,12 +24,13 @@
 
 namespace {
 constexpr char usage[] =
-    "usage: tovex-render [--font FAMILY] [--size PIXELS] [--color #RRGGBB] "
+    "usage: tovex-render [--font FAMILY] [--size PIXELS] [--scale RATIO] [--color #RRGGBB] "
     "[--background #RRGGBB] [--no-footer] [--encoding gbk|utf-8] INPUT [-o OUTPUT.jpg]\n";
 
 struct Options {
     QString family = QStringLiteral("Tahoma");
     int size = 14;
+    qreal scale = 1;
     std::optional<QColor> color;
     std::optional<QColor> background;
     bool footer = true;
@@ -67,6 +68,11 @@ Options parseArguments(const QStringList& args) {
             o.size = value().toInt(&ok);
             if (!ok || o.size < 1 || o.size > 1000)
                 fail(QStringLiteral("tovex-render: --size needs pixels from 1 to 1000"), 2);
+        } else if (a == QLatin1String("--scale")) {
+            bool ok = false;
+            o.scale = value().toDouble(&ok);
+            if (!ok || o.scale < 0.5 || o.scale > 4)
+                fail(QStringLiteral("tovex-render: --scale needs a pixel ratio from 0.5 to 4"), 2);
         } else if (a == QLatin1String("--color")) {
             o.color = parseColor(value());
         } else if (a == QLatin1String("--background")) {
@@ -151,6 +157,7 @@ int main(int argc, char* argv[]) {
         source.textColor = o.color.value_or(palette.color(QPalette::Text));
         source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
         source.width = MemoTextAreaWidth();
+        source.pixelRatio = o.scale;
         if (progress)
             std::fputs("tovex-render: rendering...\n", stderr);
         const QByteArray jpeg = EncodeTextPicture(source);

@@ -1,10 +1,15 @@
 // The window's conversion and tovex-render make byte-identical pictures of one text, with
-// the window's defaults and with a chosen font and colours.
+// the window's defaults and with a chosen font and colours, at the screen's pixel ratio:
+// CTest runs this program at 1 and, with QT_SCALE_FACTOR=2, at 2. At either ratio the
+// picture is the text area's device pixels, the same pixels the box shows.
 #include "GuiTestMain.h"
 
 #include "Conversion.h"
+#include "JpegMarkers.h"
 #include "Memo.h"
+#include "MemoPicture.h"
 #include "TestConfig.h"
+#include "TovexError.h"
 #include "Unit1.h"
 
 #include <QFile>
@@ -18,11 +23,36 @@ QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QSize jpegSize(const QByteArray& file) {
+    bool wellFormed = false;
+    for (const JpegSegment& s : ReadJpegSegments(file, &wellFormed))
+        if (s.marker == 0xC0 && wellFormed) {
+            const auto byte = [&](int i) { return static_cast<uchar>(s.payload[i]); };
+            return {byte(3) << 8 | byte(4), byte(1) << 8 | byte(2)};
+        }
+    return {};
+}
 } // namespace
 
 class TestRenderMatchesWindow : public QObject {
     Q_OBJECT
+private:
+    std::unique_ptr<TForm1> m_form;
+    QTemporaryDir m_dir;
+
+    qreal ratio() const { return m_form->Memo1->viewport()->devicePixelRatioF(); }
+    int devicePixels(int logical) const { return qRound(logical * ratio()); }
+
 private slots:
+    void init() {
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(m_dir.isValid());
+    }
+    void cleanup() { m_form.reset(); }
+
     void sameBytes_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("color");
@@ -35,38 +65,76 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, color);
         QFETCH(QString, background);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         const QString text = QStringLiteral("长微博的一段文字，用来比较。\nLatin words wrap too ") +
                              QString(200, QChar(0x4E2D));
-        QFile in(dir.filePath(QStringLiteral("in.txt")));
+        QFile in(m_dir.filePath(QStringLiteral("in.txt")));
         QVERIFY(in.open(QIODevice::WriteOnly));
         in.write(text.toUtf8());
         in.close();
 
-        TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Memo1->setPlainText(AppendFooter(text));
-        QStringList args{in.fileName(), QStringLiteral("-o"), dir.filePath("cli.jpg")};
+        TMemo* memo = m_form->Memo1;
+        memo->setPlainText(AppendFooter(text));
+        QStringList args{in.fileName(), QStringLiteral("-o"), m_dir.filePath("cli.jpg")};
+        if (ratio() != 1)
+            args << "--scale" << QString::number(ratio());
         if (size > 0) {
             QFont font(QStringLiteral("Tahoma"));
             font.setPixelSize(size);
-            form.Memo1->setFont(font);
-            form.Memo1->setFontColor(QColor::fromString(color));
-            form.Memo1->setBackgroundColor(QColor::fromString(background));
+            memo->setFont(font);
+            memo->setFontColor(QColor::fromString(color));
+            memo->setBackgroundColor(QColor::fromString(background));
             args << "--size" << QString::number(size) << "--color" << color << "--background"
                  << background;
         }
-        form.txttojpg(dir.filePath(QStringLiteral("window")));
+        m_form->txttojpg(m_dir.filePath(QStringLiteral("window")));
 
         QProcess p;
         p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        const QByteArray window = readFile(dir.filePath(QStringLiteral("window.jpg")));
+        const QByteArray window = readFile(m_dir.filePath(QStringLiteral("window.jpg")));
         QVERIFY(window.size() > 1000);
-        QVERIFY(readFile(dir.filePath(QStringLiteral("cli.jpg"))) == window);
+        QVERIFY(readFile(m_dir.filePath(QStringLiteral("cli.jpg"))) == window);
+
+        // The text area's device pixels: its width, and line height x lines + 130.
+        const TextPicture picture(MemoPicture(*memo));
+        QCOMPARE(jpegSize(window), QSize(devicePixels(537), devicePixels(picture.logicalHeight())));
+        if (size == 0)
+            QCOMPARE(picture.logicalHeight(), 17 * picture.displayLines() + 130);
+    }
+
+    void pictureIsWhatTheBoxShows() {
+        TMemo* memo = m_form->Memo1;
+        memo->setPlainText(QStringLiteral("第一段：中文与English混排，标点符号。\n").repeated(30));
+        memo->clearFocus(); // no caret
+        QApplication::processEvents();
+        const QImage shown =
+            memo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = RenderTextPicture(MemoPicture(*memo));
+        QCOMPARE(shown.size(), QSize(devicePixels(537), devicePixels(memo->viewport()->height())));
+        QCOMPARE(picture.width(), shown.width());
+        QCOMPARE(picture.copy(0, 0, shown.width(), shown.height()), shown);
+    }
+
+    // The 65,500-pixel limit counts device pixels: at 2 it comes at half the lines.
+    void tallestPictureAtTheRatio() {
+        int lines = 1;
+        while (devicePixels(17 * (lines + 1) + 130) <= 65500)
+            ++lines;
+        TMemo* memo = m_form->Memo1;
+        memo->setPlainText(QStringLiteral("a\n").repeated(lines));
+        m_form->txttojpg(m_dir.filePath(QStringLiteral("fits")));
+        QCOMPARE(jpegSize(readFile(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
+                 devicePixels(17 * lines + 130));
+
+        memo->setPlainText(QStringLiteral("a\n").repeated(lines + 1));
+        try {
+            m_form->txttojpg(m_dir.filePath(QStringLiteral("too-tall")));
+            QFAIL("a picture over 65,500 pixels was written");
+        } catch (const TovexError& error) {
+            QCOMPARE(error.message(), QStringLiteral("JPEG error #41"));
+        }
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("too-tall.jpg"))));
     }
 };
 
