@@ -182,12 +182,16 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::FormShow(QObject*) {
+    // The settings file and both pictures share one deadline, so that the window shows in
+    // time whatever the server does; what is still running then fails like any download.
+    SettingsSite site = m_site;
+    site.limits.deadline = std::chrono::steady_clock::now() + site.showBudget;
     // Whatever the fetch gives, the banners read the settings file that is there now.
-    FetchSettingsFile(ProductCode, m_site.serverBase, m_site.programFolder, m_site.limits);
+    FetchSettingsFile(ProductCode, site.serverBase, site.programFolder, site.limits);
     if (ShowCount >= 1)
         return;
-    LoadLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, m_site);
-    LoadLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, m_site);
+    LoadLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, site);
+    LoadLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, site);
     ++ShowCount;
 }
 

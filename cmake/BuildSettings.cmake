@@ -6,9 +6,14 @@ set(TOVEX_SERVER_BASE "http://www.tovex.example/config/" CACHE STRING
     "Folder URL of the settings file on the maker's server, ending with /; also the banners' fallback link")
 set(TOVEX_SHOP_ADDRESS "http://shop.tovex.example/" CACHE STRING "Shop address in the picture footer")
 set(TOVEX_AUTHOR_QQ "10000" CACHE STRING "Author's QQ number in the picture footer")
+set(TOVEX_SHOW_BUDGET_SECONDS "10" CACHE STRING
+    "At most this many seconds for the settings file and both banner pictures of one showing")
 
 if(NOT TOVEX_SERVER_BASE MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://.+/$")
     message(FATAL_ERROR "TOVEX_SERVER_BASE must be an absolute URL ending with '/': '${TOVEX_SERVER_BASE}'")
+endif()
+if(NOT TOVEX_SHOW_BUDGET_SECONDS MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "TOVEX_SHOW_BUDGET_SECONDS must be a whole number of seconds: '${TOVEX_SHOW_BUDGET_SECONDS}'")
 endif()
 if(NOT TOVEX_AUTHOR_QQ MATCHES "^[0-9]+$")
     message(FATAL_ERROR "TOVEX_AUTHOR_QQ must be digits only: '${TOVEX_AUTHOR_QQ}'")

@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -17,17 +19,57 @@ struct CurlDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
+using Clock = std::chrono::steady_clock;
+
 struct Sink {
     QSaveFile* file = nullptr;
     qint64 written = 0;
     qint64 maxBytes = 0;
 };
 
+// The stall rule, from the server's first byte on: at least `perSecond` bytes a second over
+// each window of `window`, headers counted.
+struct Pace {
+    long perSecond = 0;
+    Clock::duration window{};
+    bool answered = false;
+    Clock::time_point windowStart;
+    qint64 received = 0; // headers and body so far
+    qint64 receivedAtStart = 0;
+
+    void take(size_t bytes) {
+        if (!answered) {
+            answered = true;
+            windowStart = Clock::now();
+        }
+        received += static_cast<qint64>(bytes);
+    }
+    bool stalled() {
+        if (!answered)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now - windowStart < window)
+            return false;
+        const double seconds = std::chrono::duration<double>(now - windowStart).count();
+        const bool slow = static_cast<double>(received - receivedAtStart) < perSecond * seconds;
+        windowStart = now;
+        receivedAtStart = received;
+        return slow;
+    }
+};
+
+struct Transfer {
+    Sink sink;
+    Pace pace;
+};
+
 // Called by libcurl for each piece of the body; any return other than the piece's size
 // aborts the transfer. Nothing may be thrown through libcurl's C frames.
 size_t writeBody(char* data, size_t size, size_t count, void* user) noexcept {
     try {
-        auto* sink = static_cast<Sink*>(user);
+        auto* transfer = static_cast<Transfer*>(user);
+        transfer->pace.take(size * count);
+        Sink* sink = &transfer->sink;
         const auto bytes = static_cast<qint64>(size * count);
         // The declared length may be missing, so the cap is also checked here.
         if (bytes > sink->maxBytes - sink->written)
@@ -41,13 +83,38 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) noexcept {
     }
 }
 
+size_t takeHeader(char*, size_t size, size_t count, void* user) noexcept {
+    static_cast<Transfer*>(user)->pace.take(size * count);
+    return size * count;
+}
+
+// Called by libcurl about once a second and on every piece; non-zero aborts.
+int checkPace(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+    return static_cast<Transfer*>(user)->pace.stalled() ? 1 : 0;
+}
+
 bool isHttpUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool setOptions(CURL* curl, const QByteArray& url, const DownloadLimits& limits, Sink& sink) {
+bool pastDeadline(const DownloadLimits& limits) {
+    return limits.deadline && Clock::now() >= *limits.deadline;
+}
+
+// The limit in milliseconds, cut to end at the deadline; never 0, which libcurl reads as
+// no limit at all.
+long withinDeadline(long limitMs, const DownloadLimits& limits) {
+    if (!limits.deadline)
+        return limitMs;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*limits.deadline - Clock::now());
+    return std::clamp<long>(static_cast<long>(left.count()), 1, limitMs);
+}
+
+bool setOptions(CURL* curl, const QByteArray& url, const DownloadLimits& limits,
+                Transfer& transfer) {
     bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.constData()) == CURLE_OK;
 #if LIBCURL_VERSION_NUM >= 0x075500
     ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
@@ -62,22 +129,27 @@ bool setOptions(CURL* curl, const QByteArray& url, const DownloadLimits& limits,
     ok = ok && curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects) == CURLE_OK;
-    ok = ok &&
-         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs) == CURLE_OK;
-    ok = ok &&
-         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                                withinDeadline(limits.connectTimeoutMs, limits)) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                                withinDeadline(limits.totalTimeoutMs, limits)) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                                 static_cast<curl_off_t>(limits.maxBytes)) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &takeHeader) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkPace) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
+    ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     return ok;
 }
 
 bool transfer(const QString& url, const QString& filePath, const DownloadLimits& limits) {
     const QUrl parsed(url);
     if (url.isEmpty() || !isHttpUrl(parsed) || filePath.isEmpty())
+        return false;
+    if (pastDeadline(limits))
         return false;
     static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (globalInit != CURLE_OK)
@@ -92,8 +164,11 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    Sink sink{&file, 0, limits.maxBytes};
-    if (!setOptions(curl.get(), parsed.toEncoded(), limits, sink))
+    Transfer transfer;
+    transfer.sink = {&file, 0, limits.maxBytes};
+    transfer.pace.perSecond = limits.stallBytesPerSecond;
+    transfer.pace.window = std::chrono::seconds(limits.stallSeconds);
+    if (!setOptions(curl.get(), parsed.toEncoded(), limits, transfer))
         return false;
     if (curl_easy_perform(curl.get()) != CURLE_OK)
         return false;

@@ -2,12 +2,17 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 // Bounds of one transfer. The window waits for three downloads before it shows, so the
-// defaults keep a failing fetch short.
+// defaults keep a failing fetch short, and a showing gives all three a deadline together.
 struct DownloadLimits {
     static constexpr long DefaultConnectTimeoutMs = 5'000;
     static constexpr long DefaultTotalTimeoutMs = 15'000;
-    // A transfer slower than this many bytes per second for StallSeconds is abandoned.
+    // A transfer slower than this many bytes per second for StallSeconds, counted from the
+    // server's first byte, is abandoned. Before that byte only the total limit and the
+    // deadline wait: a server may take its time to answer.
     static constexpr long DefaultStallBytesPerSecond = 16;
     static constexpr long DefaultStallSeconds = 5;
     static constexpr long DefaultMaxRedirects = 5;
@@ -19,6 +24,8 @@ struct DownloadLimits {
     long stallSeconds = DefaultStallSeconds;
     long maxRedirects = DefaultMaxRedirects;
     qint64 maxBytes = DefaultMaxBytes;
+    // No transfer runs past this moment; one that would start after it fails at once.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // Fetches an http or https URL into the file. True exactly when the whole content (status

@@ -161,12 +161,13 @@ bool isPlainName(const QString& name) {
 
 } // namespace
 
-QByteArray IniTextValue(QByteArrayView text, const QString& section, const QString& key) {
+QByteArray IniTextValue(QByteArrayView text, const QString& section, const QString& key,
+                        qsizetype limit) {
     const Location where = locate(text, section, key);
     if (where.entryBegin < 0)
         return QByteArray();
     const QByteArrayView value = unquoted(where.value);
-    return value.first(qMin(value.size(), IniReadLimit)).toByteArray();
+    return value.first(limit < 0 ? value.size() : qMin(value.size(), limit)).toByteArray();
 }
 
 QByteArray IniTextWithValue(const QByteArray& text, const QString& section, const QString& key,

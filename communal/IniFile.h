@@ -17,9 +17,11 @@
 // cut there.
 inline constexpr qsizetype IniReadLimit = 2047;
 
-// The value of the key in the section of an INI text, cut at IniReadLimit bytes; empty when
-// the section or key is missing.
-QByteArray IniTextValue(QByteArrayView text, const QString& section, const QString& key);
+// The value of the key in the section of an INI text, cut at `limit` bytes (the program's
+// read limit unless told otherwise; -1 for the whole value); empty when the section or key
+// is missing.
+QByteArray IniTextValue(QByteArrayView text, const QString& section, const QString& key,
+                        qsizetype limit = IniReadLimit);
 
 // The INI text with the key in the section set to the value: the first matching entry is
 // replaced, or the key is added at the end of the first matching section, or the section is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildSettings.h"
 #include "Download.h"
 #include "picture/Picture.h"
 
@@ -23,11 +24,13 @@ public:
 
 // Where the banners' settings come from: the program folder (ending with "/") that holds
 // SetConfig.ini and the picture caches, and the maker's server folder, which is also the
-// link of the fallback notice.
+// link of the fallback notice; the bounds of each download, and the time that the
+// downloads of one showing of the window may take together.
 struct SettingsSite {
     QString programFolder;
     QString serverBase;
     DownloadLimits limits;
+    std::chrono::milliseconds showBudget{std::chrono::seconds(BuildSettings::ShowBudgetSeconds)};
 };
 
 // GetAppDir() and BuildSettings::SettingsServerBase.

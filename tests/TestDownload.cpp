@@ -97,6 +97,11 @@ private slots:
                     return false;
                 });
         });
+        s.Get("/late", [](const httplib::Request&, httplib::Response& res) {
+            // Thinks for longer than the stall window, then answers at once.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1'600));
+            res.set_content("late but whole", "text/plain");
+        });
         s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
@@ -161,6 +166,25 @@ private slots:
         QVERIFY2(clock.elapsed() < testLimits().totalTimeoutMs + 1'000,
                  qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void slowToAnswerIsNotAStall() {
+        // The stall rule counts from the server's first byte: 1.6 s of thought is no stall.
+        QVERIFY(DownloadUrlToFile(m_http.url("/late"), target("late.txt"), testLimits()));
+        QCOMPARE(readFile(target("late.txt")), QByteArray("late but whole"));
+    }
+
+    void deadlineCutsTheTransfer() {
+        DownloadLimits limits = testLimits();
+        limits.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!DownloadUrlToFile(m_http.url("/late"), target("cut.txt"), limits));
+        QVERIFY2(clock.elapsed() < 1'500, qPrintable(QString::number(clock.elapsed())));
+        // Past the deadline nothing starts.
+        std::this_thread::sleep_until(*limits.deadline + std::chrono::milliseconds(10));
+        QVERIFY(!DownloadUrlToFile(m_http.url("/short"), target("cut.txt"), limits));
+        QVERIFY(!QFileInfo::exists(target("cut.txt")));
     }
 
     void targetInAMissingFolderFails() {

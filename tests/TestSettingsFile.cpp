@@ -1,3 +1,4 @@
+#include "AnsiText.h"
 #include "Cipher.h"
 #include "IniFile.h"
 #include "IniScrambledValue.h"
@@ -163,6 +164,42 @@ private slots:
         QCOMPARE(readBack.readAllStandardOutput(), url + '\n');
     }
 
+    // The terminal's UTF-8 becomes the program's GBK and back; --raw keeps the bytes.
+    void makersToolConvertsBetweenTheTerminalAndGbk() {
+        const QString file = path("chinese.ini");
+        const QString link = QStringLiteral("http://host.example/中文页面.html?q=长微博");
+        QProcess write;
+        write.start(tool(), {"write", file, "tovexlink", "fname1", link});
+        QVERIFY(write.waitForFinished());
+        QCOMPARE(write.exitCode(), 0);
+        QCOMPARE(read(file, QStringLiteral("tovexlink"), QStringLiteral("fname1")),
+                 ToAnsiBytes(link));
+
+        QProcess readBack;
+        readBack.start(tool(), {"read", file, "tovexlink", "fname1"});
+        QVERIFY(readBack.waitForFinished());
+        QCOMPARE(QString::fromUtf8(readBack.readAllStandardOutput()), link + '\n');
+
+        // Bytes that are not UTF-8 are refused without --raw (QProcess passes only text, so
+        // the shell makes them).
+        QProcess invalid;
+        invalid.start(QStringLiteral("/bin/sh"),
+                      {"-c", "exec \"$0\" write \"$1\" tovexlink fname2 \"$(printf 'a\\377')\"",
+                       tool(), file});
+        QVERIFY(invalid.waitForFinished());
+        QCOMPARE(invalid.exitCode(), 1);
+        QVERIFY(invalid.readAllStandardError().contains("not UTF-8 text: byte 0xff at offset 1"));
+
+        QProcess raw;
+        raw.start(tool(), {"write", "--raw", file, "tovexlink", "fname2", link});
+        QVERIFY(raw.waitForFinished());
+        QCOMPARE(read(file, QStringLiteral("tovexlink"), QStringLiteral("fname2")), link.toUtf8());
+        QProcess rawBack;
+        rawBack.start(tool(), {"read", "--raw", file, "tovexlink", "fname1"});
+        QVERIFY(rawBack.waitForFinished());
+        QCOMPARE(rawBack.readAllStandardOutput(), ToAnsiBytes(link) + '\n');
+    }
+
     void makersToolErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
@@ -174,6 +211,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"erase", missing} << 2 << QByteArray();
         QTest::newRow("missing value")
             << QStringList{"write", missing, "tovexpath", "fname1"} << 2 << QByteArray();
+        QTest::newRow("unknown option")
+            << QStringList{"read", "--fetch", missing, "a", "b"} << 2 << QByteArray();
         QTest::newRow("unwritable file")
             << QStringList{"write", path("no/such/dir/x.ini"), "tovexpath", "fname1", "v"} << 1
             << QByteArray();

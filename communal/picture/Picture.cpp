@@ -12,21 +12,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace {
+struct KindOfExtension {
+    const char* extension;
+    TPicture::Kind kind;
+};
+
+const KindOfExtension kinds[] = {
+    {"bmp", TPicture::Kind::Bitmap},   {"ico", TPicture::Kind::Icon},
+    {"wmf", TPicture::Kind::Metafile}, {"emf", TPicture::Kind::Metafile},
+    {"jpg", TPicture::Kind::Jpeg},     {"jpeg", TPicture::Kind::Jpeg},
+    {"gif", TPicture::Kind::Gif},
+};
+
 TPicture::Kind kindOfExtension(const QString& extension) {
-    const QString ext = extension.toLower();
-    if (ext == QLatin1String("bmp"))
-        return TPicture::Kind::Bitmap;
-    if (ext == QLatin1String("ico"))
-        return TPicture::Kind::Icon;
-    if (ext == QLatin1String("wmf") || ext == QLatin1String("emf"))
-        return TPicture::Kind::Metafile;
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return TPicture::Kind::Jpeg;
-    if (ext == QLatin1String("gif"))
-        return TPicture::Kind::Gif;
+    for (const KindOfExtension& k : kinds)
+        if (extension.compare(QLatin1String(k.extension), Qt::CaseInsensitive) == 0)
+            return k.kind;
     throw TovexError(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 
@@ -114,4 +120,17 @@ QImage& TPicture::bitmapForDrawing(const QSize& sizeIfEmpty, qreal pixelRatio) {
 
 void TPicture::clear() {
     *this = TPicture();
+}
+
+bool IsPictureExtension(const QString& extension) {
+    return std::any_of(std::begin(kinds), std::end(kinds), [&](const KindOfExtension& k) {
+        return extension.compare(QLatin1String(k.extension), Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString PictureExtensionList() {
+    QStringList names;
+    for (const KindOfExtension& k : kinds)
+        names << QLatin1String(k.extension);
+    return names.join(QStringLiteral(", "));
 }

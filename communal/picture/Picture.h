@@ -64,3 +64,9 @@ private:
 // The extension of a file name for choosing a reader: what follows the last "." of the
 // name's last part, without the dot; empty when there is none.
 QString PictureFileExtension(const QString& path);
+
+// Whether loadFromFile takes a file with this extension (without its dot, any case): bmp,
+// ico, wmf, emf, jpg, jpeg, gif.
+bool IsPictureExtension(const QString& extension);
+// Those extensions, for messages.
+QString PictureExtensionList();

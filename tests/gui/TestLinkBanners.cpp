@@ -7,6 +7,8 @@
 #include "LinkImage.h"
 #include "LocalHttpServer.h"
 #include "MessageBoxes.h"
+#include "TestConfig.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 #include "IniScrambledValue.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QMap>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -351,6 +354,76 @@ private slots:
         QCOMPARE(shown(*form->img1), QStringLiteral("none"));
         QCOMPARE(form->img1->url(), QString());
         QCOMPARE(form->ShowCount, 0);
+    }
+
+    // The maker writes a Chinese link with the tool on a UTF-8 terminal; a click opens it
+    // as written, not as UTF-8 bytes read as GBK.
+    void aChineseLinkFromTheMakersToolOpensAsWritten() {
+        const QString file = m_root->filePath(QStringLiteral("tool.rar"));
+        const QString link = QStringLiteral("http://offer.example/中文页面.html");
+        const QList<std::pair<QString, QString>> entries = {
+            {QStringLiteral("tovexpath"), base() + QStringLiteral("pics/red.bmp")},
+            {QStringLiteral("tovexlink"), link}};
+        for (const auto& [section, value] : entries) {
+            QProcess tool;
+            tool.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-settings"),
+                       {QStringLiteral("write"), file, section, QStringLiteral("fname1"), value});
+            QVERIFY(tool.waitForFinished());
+            QCOMPARE(tool.exitCode(), 0);
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_settings = ReadFileBytes(file);
+        }
+        auto form = makeForm();
+        form->show();
+        QCOMPARE(shown(*form->img1), QStringLiteral("red"));
+        OpenedLinks opened;
+        click(form->img1);
+        QCOMPARE(opened.urls, QStringList{link});
+    }
+
+    // A server that trickles just above the stall rate, or says nothing: the showing's
+    // downloads end together within its budget, and the earlier files stay as they were.
+    void aSlowServerCannotHoldTheWindowBack_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("trickles 20 bytes a second") << "trickle";
+        QTest::newRow("stays silent") << "silent";
+    }
+    void aSlowServerCannotHoldTheWindowBack() {
+        QFETCH(QString, mode);
+        std::atomic<bool> stopping{false};
+        LocalHttpServer slow;
+        slow.server().Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return !stopping && (mode == QLatin1String("silent") || sink.write("x", 1));
+                });
+        });
+        QVERIFY(slow.start());
+        const QString server = slow.url(QStringLiteral("/"));
+        const QByteArray settings =
+            settingsFile({server + "left.bmp", QStringLiteral("http://left.example/")},
+                         {server + "right.bmp", QStringLiteral("http://right.example/")});
+        writeFile(m_folder + QStringLiteral("SetConfig.ini"), settings);
+        writeFile(m_folder + QStringLiteral("fname1.bmp"), pictureBytes(Qt::red, "BMP"));
+
+        TForm1 form;
+        SettingsSite site{m_folder, server, {}}; // the bounds of every transfer as shipped
+        site.showBudget = std::chrono::milliseconds(1'500);
+        form.setSettingsSite(site);
+        QElapsedTimer clock;
+        clock.start();
+        form.show();
+        const qint64 took = clock.elapsed();
+        stopping = true;
+        // Without the budget three transfers of up to 15 s each.
+        QVERIFY2(took < 1'500 + 2'500, qPrintable(QString::number(took)));
+        QCOMPARE(ReadFileBytes(m_folder + QStringLiteral("SetConfig.ini")), settings);
+        QCOMPARE(shown(*form.img1), QStringLiteral("red")); // the cache of an earlier run
+        QCOMPARE(form.img1->url(), QStringLiteral("http://left.example/"));
+        QCOMPARE(shown(*form.img2), QStringLiteral("notice"));
     }
 
     void theNoticeDrawsOnABitmapAndRefusesOtherKinds() {
