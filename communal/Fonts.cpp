@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -13,6 +14,14 @@ bool hasTahoma() {
     return QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
 }
 } // namespace
+
+QFont WithColourEmoji(QFont font) {
+    static const QString emoji = QStringLiteral("Noto Color Emoji");
+    static const bool installed = QFontDatabase::hasFamily(emoji);
+    if (installed && !font.families().contains(emoji))
+        font.setFamilies({font.family(), emoji});
+    return font;
+}
 
 bool EnsureTahoma() {
     if (hasTahoma())

@@ -5,3 +5,11 @@
 // Tahoma, this registers those files with the application (needs a QGuiApplication).
 // Returns whether a Tahoma is available afterwards.
 bool EnsureTahoma();
+
+class QFont;
+
+// The font with the colour emoji face (Debian's fonts-noto-color-emoji) right after its own
+// family, ahead of fontconfig's general fallback, which takes some emoji (😀) from DejaVu
+// Sans in outline first. The font's metrics stay its own. Unchanged when the face is not
+// installed.
+QFont WithColourEmoji(QFont font);

@@ -2,8 +2,9 @@
 
 #include "TovexError.h"
 
-JpegBandEncoder::JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding)
-    : m_writer(width, height, BandFormat) {
+JpegBandEncoder::JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding,
+                                 const JpegOptions& options)
+    : m_writer(width, height, BandFormat, options) {
     for (QImage& band : m_bands) {
         band = QImage(width, bandRows, BandFormat);
         if (band.isNull())

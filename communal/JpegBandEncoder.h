@@ -29,7 +29,8 @@ class JpegBandEncoder {
 public:
     // Throws as JpegWriter does for a size libjpeg refuses, and for bands that cannot be
     // allocated; both before any thread is started.
-    JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding);
+    JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding,
+                    const JpegOptions& options = {});
     ~JpegBandEncoder();
     JpegBandEncoder(const JpegBandEncoder&) = delete;
     JpegBandEncoder& operator=(const JpegBandEncoder&) = delete;

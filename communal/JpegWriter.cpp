@@ -33,6 +33,7 @@ struct JpegWriter::Compressor {
     int width = 0;
     int height = 0;
     QImage::Format bandFormat = QImage::Format_RGB888;
+    JpegOptions options;
 
     ~Compressor() {
         if (created)
@@ -116,7 +117,9 @@ bool startCompression(Compressor* c) {
     c->cinfo.image_height = static_cast<JDIMENSION>(c->height);
     describeInput(c->cinfo, c->bandFormat);
     jpeg_set_defaults(&c->cinfo);
-    jpeg_set_quality(&c->cinfo, 75, TRUE);
+    jpeg_set_quality(&c->cinfo, c->options.quality, TRUE);
+    if (c->options.fullChroma)
+        c->cinfo.comp_info[0].h_samp_factor = c->cinfo.comp_info[0].v_samp_factor = 1;
     c->cinfo.dct_method = JDCT_FLOAT;
     jpeg_start_compress(&c->cinfo, TRUE);
     return true;
@@ -141,7 +144,7 @@ bool finishCompression(Compressor* c) {
 }
 } // namespace
 
-JpegWriter::JpegWriter(int width, int height, QImage::Format bandFormat)
+JpegWriter::JpegWriter(int width, int height, QImage::Format bandFormat, const JpegOptions& options)
     : m_compressor(std::make_unique<Compressor>()) {
     if (bandFormat != QImage::Format_RGB888 && bandFormat != QImage::Format_RGB32)
         throw TovexError(QStringLiteral("JPEG bands of an unsupported format"));
@@ -149,6 +152,7 @@ JpegWriter::JpegWriter(int width, int height, QImage::Format bandFormat)
     c.width = width;
     c.height = height;
     c.bandFormat = bandFormat;
+    c.options = options;
     c.cinfo.err = jpeg_std_error(&c.errors);
     c.errors.error_exit = jumpBack;
     c.cinfo.client_data = &c;

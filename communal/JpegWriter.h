@@ -5,7 +5,14 @@
 
 #include <memory>
 
-// Baseline JPEG encoder over libjpeg: the library's defaults, quality 75 with baseline
+// How a picture is compressed. The program's pictures use the defaults: libjpeg's own
+// settings at quality 75, chroma sampled 2 x 2.
+struct JpegOptions {
+    int quality = 75;        // 1 to 100, baseline tables forced
+    bool fullChroma = false; // 4:4:4 (every component 1 x 1) in place of 4:2:0
+};
+
+// Baseline JPEG encoder over libjpeg: the library's defaults, the quality with baseline
 // tables forced, the floating-point DCT, 8-bit RGB input fed top to bottom in bands.
 // The compressed picture stays in memory; nothing touches a file here.
 //
@@ -18,7 +25,8 @@ class JpegWriter {
 public:
     // Starts compression of a width x height picture fed in bands of the given format;
     // throws on a size libjpeg refuses.
-    JpegWriter(int width, int height, QImage::Format bandFormat = QImage::Format_RGB888);
+    JpegWriter(int width, int height, QImage::Format bandFormat = QImage::Format_RGB888,
+               const JpegOptions& options = {});
     ~JpegWriter();
     JpegWriter(const JpegWriter&) = delete;
     JpegWriter& operator=(const JpegWriter&) = delete;

@@ -3,11 +3,14 @@
 #include "JpegBandEncoder.h"
 #include "MemoDocumentLayout.h"
 #include "MemoLayout.h"
+#include "PngWriter.h"
 #include "TovexError.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -26,22 +29,70 @@ int TextPicture::lineHeight() const {
     return m_layout->pitch();
 }
 
-void TextPicture::paintBand(QImage& band, int top) const {
+bool TextPicture::endsParagraph(int line) const {
+    const QTextBlock block = m_document->findBlockByLineNumber(line);
+    return block.isValid() && line == block.firstLineNumber() + block.lineCount() - 1;
+}
+
+int TextPicture::firstLineOfLastParagraphs(int count) const {
+    QTextBlock block = m_document->lastBlock();
+    if (block.length() <= 1 && block.previous().isValid())
+        block = block.previous(); // the empty line after a final break
+    for (int i = 1; i < count && block.previous().isValid(); ++i)
+        block = block.previous();
+    return std::min(block.firstLineNumber(), m_lines);
+}
+
+int TextPicture::heightOf(const PicturePiece& piece) const {
+    return devicePixels(lineHeight() * piece.lineCount + PictureBottomBand);
+}
+
+void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece) const {
     const qreal ratio = m_source.pixelRatio;
     band.setDevicePixelRatio(ratio);
     band.fill(m_source.backgroundColor);
     QPainter painter(&band);
-    // Logical coordinates from here on; the band's top row is device row `top`.
-    painter.translate(0, -top / ratio);
-    // The text box hands its palette to the layout in the same way when it paints its
-    // viewport: text in the Text role over the Base role, no cursor, no selection.
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, m_source.textColor);
-    context.palette.setColor(QPalette::Base, m_source.backgroundColor);
-    context.cursorPosition = -1;
-    context.clip = QRectF(0, top / ratio, band.width() / ratio, band.height() / ratio);
-    painter.setClipRect(context.clip);
-    m_layout->draw(&painter, context);
+    // The document's coordinates from here on, with the piece's first line where the
+    // document's first line is; the band's top row is the piece's device row `top`.
+    const qreal shift = qreal(piece.firstLine) * lineHeight();
+    painter.translate(0, -top / ratio - shift);
+    const QRectF bandRect(0, shift + top / ratio, band.width() / ratio, band.height() / ratio);
+    QRectF clip = bandRect;
+    const int end = piece.firstLine + piece.lineCount;
+    if (piece.firstLine > 0)
+        clip.setTop(std::max(clip.top(), m_layout->lineTop(piece.firstLine)));
+    if (end < m_lines)
+        clip.setBottom(std::min(clip.bottom(), m_layout->lineTop(end)));
+    if (clip.height() > 0) {
+        // The text box hands its palette to the layout in the same way when it paints its
+        // viewport: text in the Text role over the Base role, no cursor, no selection.
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, m_source.textColor);
+        context.palette.setColor(QPalette::Base, m_source.backgroundColor);
+        context.cursorPosition = -1;
+        context.clip = clip;
+        painter.setClipRect(clip);
+        m_layout->draw(&painter, context);
+    }
+    if (!piece.label.isEmpty()) {
+        painter.setClipRect(bandRect);
+        painter.translate(0, shift);
+        drawLabel(painter, piece);
+    }
+}
+
+// Small, in the text colour, at the right end of the piece's bottom band.
+void TextPicture::drawLabel(QPainter& painter, const PicturePiece& piece) const {
+    QFont font = m_source.font;
+    font.setPixelSize(std::max(9, qRound(QFontInfo(m_source.font).pixelSize() * 0.75)));
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    painter.setFont(font);
+    painter.setPen(m_source.textColor);
+    const qreal margin = m_document->documentMargin();
+    const qreal height = qreal(lineHeight()) * piece.lineCount + PictureBottomBand;
+    painter.drawText(QRectF(margin, 0, m_source.width - 2 * margin, height - margin),
+                     Qt::AlignRight | Qt::AlignBottom, piece.label);
 }
 
 QImage RenderTextPicture(const TextPictureSource& source) {
@@ -57,12 +108,32 @@ QImage RenderTextPicture(const TextPictureSource& source) {
 
 QByteArray EncodeTextPicture(const TextPictureSource& source, int bandRows, BandEncoding encoding) {
     const TextPicture picture(source);
-    bandRows = std::clamp(bandRows, 1, picture.height());
-    JpegBandEncoder encoder(picture.width(), picture.height(), bandRows, encoding);
-    for (int top = 0; top < picture.height(); top += bandRows) {
+    return EncodePicturePiece(picture, picture.whole(), {}, bandRows, encoding);
+}
+
+QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& piece,
+                              const PictureEncoding& encoding, int bandRows,
+                              BandEncoding bandEncoding) {
+    const int width = picture.width();
+    const int height = picture.heightOf(piece);
+    bandRows = std::clamp(bandRows, 1, height);
+    if (encoding.format == PictureFormat::Png) {
+        PngWriter writer(width, height);
+        QImage band(width, bandRows, JpegBandEncoder::BandFormat);
+        if (band.isNull())
+            throw TovexError(
+                QStringLiteral("Out of memory for a %1 x %2 band").arg(width).arg(bandRows));
+        for (int top = 0; top < height; top += bandRows) {
+            picture.paintBand(band, top, piece);
+            writer.writeRows(band, std::min(bandRows, height - top));
+        }
+        return writer.finish();
+    }
+    JpegBandEncoder encoder(width, height, bandRows, bandEncoding, encoding.jpeg);
+    for (int top = 0; top < height; top += bandRows) {
         QImage& band = encoder.nextBand();
-        picture.paintBand(band, top);
-        encoder.submit(std::min(bandRows, picture.height() - top));
+        picture.paintBand(band, top, piece);
+        encoder.submit(std::min(bandRows, height - top));
     }
     return encoder.finish();
 }

@@ -11,6 +11,7 @@
 
 class MemoDocumentLayout;
 class QImage;
+class QPainter;
 class QTextDocument;
 
 // What the picture is made from: the text box's text and look, nothing of the window.
@@ -27,6 +28,15 @@ struct TextPictureSource {
 
 // Below the last line the picture keeps this much background (the top margin included).
 inline constexpr int PictureBottomBand = 130;
+
+// A run of display lines shown as a picture of its own, as the whole picture shows the
+// whole text: the box's top margin, the lines, then the bottom band; and what to write
+// small at the band's right end ("2/5"), if anything.
+struct PicturePiece {
+    int firstLine = 0;
+    int lineCount = 0;
+    QString label;
+};
 // Rows painted and encoded at a time; the result does not depend on it.
 inline constexpr int DefaultBandRows = 256;
 
@@ -49,13 +59,29 @@ public:
     int logicalHeight() const { return lineHeight() * m_lines + PictureBottomBand; }
     int width() const { return devicePixels(m_source.width); }
     int height() const { return devicePixels(logicalHeight()); }
+    const TextPictureSource& source() const { return m_source; }
 
-    // Paints the picture's rows top .. top + band.height() - 1 into band (Format_RGB32,
-    // as wide as the picture, device pixels). Does not change the object.
-    void paintBand(QImage& band, int top) const;
+    // Whether the display line is the last of its paragraph: a hard line break or the
+    // text's end follows it.
+    bool endsParagraph(int line) const;
+    // The display line where the text's last `count` paragraphs start (an empty line after
+    // a final break is no paragraph).
+    int firstLineOfLastParagraphs(int count) const;
+    // Device pixels of a piece: (line height x its lines + PictureBottomBand) logical ones.
+    int heightOf(const PicturePiece& piece) const;
+
+    PicturePiece whole() const { return {0, m_lines, {}}; }
+
+    // Paints the rows top .. top + band.height() - 1 of the piece (by default the whole
+    // picture) into band (Format_RGB32, as wide as the picture, device pixels). Where the
+    // piece is cut from the text, nothing of the lines beyond the cut shows. Does not
+    // change the object.
+    void paintBand(QImage& band, int top) const { paintBand(band, top, whole()); }
+    void paintBand(QImage& band, int top, const PicturePiece& piece) const;
 
 private:
     int devicePixels(int logical) const { return qRound(logical * m_source.pixelRatio); }
+    void drawLabel(QPainter& painter, const PicturePiece& piece) const;
 
     TextPictureSource m_source;
     std::unique_ptr<QTextDocument> m_document;
@@ -72,3 +98,16 @@ QImage RenderTextPicture(const TextPictureSource& source);
 // painting.
 QByteArray EncodeTextPicture(const TextPictureSource& source, int bandRows = DefaultBandRows,
                              BandEncoding encoding = BandEncoding::SecondThread);
+
+enum class PictureFormat { Jpeg, Png };
+struct PictureEncoding {
+    PictureFormat format = PictureFormat::Jpeg;
+    JpegOptions jpeg; // for PictureFormat::Jpeg
+};
+
+// A piece of the picture as a file's bytes: JPEG as EncodeTextPicture makes it, or PNG
+// (compressed band by band on this thread). Throws TovexError for a JPEG over 65,500
+// pixels ("JPEG error #41") and for an encoder's failure.
+QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& piece,
+                              const PictureEncoding& encoding = {}, int bandRows = DefaultBandRows,
+                              BandEncoding bandEncoding = BandEncoding::SecondThread);

@@ -115,6 +115,23 @@ private slots:
         QVERIFY(rowIsPlain(image, 0, white));
     }
 
+    // Emoji come from the colour face, ahead of the outline ones of the general fallback,
+    // and the line pitch stays the font's own.
+    void emojiAreDrawnInColour() {
+        TextPictureSource source = sourceFor(QStringLiteral("😀 🎉 👍\n"));
+        source.font = WithColourEmoji(source.font);
+        QCOMPARE(MemoLineHeight(source.font), 17);
+        const QImage image = RenderTextPicture(source);
+        QCOMPARE(image.height(), 17 + 130);
+        int yellow = 0;
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                yellow += c.red() > 200 && c.green() > 150 && c.blue() < 100;
+            }
+        QVERIFY2(yellow > 10, qPrintable(QString::number(yellow))); // the smiling face
+    }
+
     void chosenColoursShow() {
         TextPictureSource source = sourceFor(QStringLiteral("红色的字 on navy\n"));
         source.textColor = QColor(255, 0, 0);

@@ -3,12 +3,16 @@
 #include "AnsiText.h"
 #include "Conversion.h"
 #include "Fonts.h"
+#include "JpegMarkers.h"
 #include "MemoLayout.h"
 #include "TestConfig.h"
+#include "TestFiles.h"
 #include "TextPicture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPalette>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,26 +25,17 @@ struct Run {
     QString err;
 };
 
-Run render(const QStringList& args) {
+Run render(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray expectedJpeg(const QString& text, const QColor& color, const QColor& background) {
+TextPictureSource sourceOf(const QString& text, const QColor& color, const QColor& background) {
     EnsureTahoma();
     TextPictureSource source;
     source.text = text;
@@ -49,7 +44,34 @@ QByteArray expectedJpeg(const QString& text, const QColor& color, const QColor& 
     source.textColor = color;
     source.backgroundColor = background;
     source.width = MemoTextAreaWidth();
-    return EncodeTextPicture(source);
+    return source;
+}
+
+QByteArray expectedJpeg(const QString& text, const QColor& color, const QColor& background) {
+    return EncodeTextPicture(sourceOf(text, color, background));
+}
+
+QColor windowText() {
+    return QGuiApplication::palette().color(QPalette::Text);
+}
+
+QColor windowBase() {
+    return QGuiApplication::palette().color(QPalette::Base);
+}
+
+// Sampling factors of the frame's components, "22 11 11" for 4:2:0.
+QString sampling(const QByteArray& jpeg) {
+    bool wellFormed = false;
+    for (const JpegSegment& s : ReadJpegSegments(jpeg, &wellFormed))
+        if (s.marker == 0xC0) {
+            QStringList factors;
+            for (int c = 0; c < 3; ++c) {
+                const auto f = static_cast<uchar>(s.payload[7 + 3 * c]);
+                factors << QStringLiteral("%1%2").arg(f >> 4).arg(f & 15);
+            }
+            return factors.join(QLatin1Char(' '));
+        }
+    return QString();
 }
 } // namespace
 
@@ -62,30 +84,53 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        writeFile(path("utf8.txt"), QStringLiteral("第一行\n第二行 Latin").toUtf8());
-        writeFile(path("gbk.txt"), ToAnsiBytes(QStringLiteral("第一行\n第二行 Latin")));
-        writeFile(path("long.txt"), QByteArray(100001, 'a'));
-        writeFile(path("limit.txt"), QByteArray(100000, 'a'));
+        WriteFileBytes(path("utf8.txt"), QStringLiteral("第一行\n第二行 Latin").toUtf8());
+        WriteFileBytes(path("gbk.txt"), ToAnsiBytes(QStringLiteral("第一行\n第二行 Latin")));
+        WriteFileBytes(path("long.txt"), QByteArray(100001, 'a'));
+        WriteFileBytes(path("limit.txt"), QByteArray(100000, 'a'));
     }
 
     void refusals_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         const QString in = path("utf8.txt");
-        QTest::newRow("no input") << QStringList{} << "no input";
-        QTest::newRow("unknown option") << QStringList{"--bold", in} << "unknown option --bold";
-        QTest::newRow("value missing") << QStringList{in, "-o"} << "-o needs a value";
-        QTest::newRow("bad colour") << QStringList{"--color", "red", in} << "#RRGGBB";
-        QTest::newRow("bad size") << QStringList{"--size", "0", in} << "--size";
-        QTest::newRow("bad encoding") << QStringList{"--encoding", "big5", in} << "gbk or utf-8";
-        QTest::newRow("missing file") << QStringList{path("none.txt")} << "Cannot open file";
-        QTest::newRow("too long") << QStringList{path("long.txt")} << "文字太长！";
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no input") << QStringList{} << "no input" << 2;
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus", in} << "Unknown option 'bogus'" << 2;
+        QTest::newRow("value missing") << QStringList{in, "-o"} << "Missing value after '-o'" << 2;
+        QTest::newRow("bad colour") << QStringList{"--color", "red", in} << "#RRGGBB" << 2;
+        QTest::newRow("bad size") << QStringList{"--size", "0", in} << "--size" << 2;
+        QTest::newRow("bad encoding")
+            << QStringList{"--encoding", "big5", in} << "gbk or utf-8" << 2;
+        QTest::newRow("unknown font family") << QStringList{"--font", "No Such Face", in}
+                                             << "unknown font family \"No Such Face\"" << 2;
+        QTest::newRow("unknown preset")
+            << QStringList{"--preset", "fax", in} << "unknown preset fax" << 2;
+        QTest::newRow("several pictures to standard output")
+            << QStringList{"--max-height", "500", in, "-o", "-"} << "give -o NAME" << 2;
+        QTest::newRow("byte budget for PNG")
+            << QStringList{"--max-bytes", "5M", in, "-o", path("p.png")} << "does not apply to PNG"
+            << 2;
+        QTest::newRow("missing file")
+            << QStringList{path("none.txt")}
+            << QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                   .arg(path("none.txt"))
+            << 1;
+        QTest::newRow("too long") << QStringList{path("long.txt")} << "文字太长！" << 1;
+        QTest::newRow("a line taller than the largest piece")
+            << QStringList{"--max-height", "140", in, "-o", path("tall.jpg")}
+            << "more than the largest piece of 140" << 1;
+        QTest::newRow("budget out of reach")
+            << QStringList{"--max-bytes", "2000", in, "-o", path("small.jpg")}
+            << "even at quality 40 a picture is larger than 2000 bytes" << 1;
     }
     void refusals() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
+        QFETCH(int, exitCode);
         const Run r = render(args);
-        QVERIFY(r.exitCode != 0);
+        QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         QVERIFY(!QFile::exists(path("long.jpg")));
@@ -94,7 +139,7 @@ private slots:
     void limitIsConvertedBesideInput() {
         const Run r = render({path("limit.txt")});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(readFile(path("limit.jpg")).startsWith("\xFF\xD8"));
+        QVERIFY(ReadFileBytes(path("limit.jpg")).startsWith("\xFF\xD8"));
     }
 
     // The default: footer appended, window's font and colours; -o - gives the same bytes.
@@ -104,10 +149,88 @@ private slots:
                          QGuiApplication::palette().color(QPalette::Text),
                          QGuiApplication::palette().color(QPalette::Base));
         QCOMPARE(render({path("utf8.txt")}).exitCode, 0);
-        QCOMPARE(readFile(path("utf8.jpg")), expected);
+        QCOMPARE(ReadFileBytes(path("utf8.jpg")), expected);
         const Run piped = render({path("gbk.txt"), "-o", "-"});
         QCOMPARE(piped.exitCode, 0);
         QCOMPARE(piped.out, expected);
+    }
+
+    void helpAndVersionGoToStandardOutput() {
+        for (const char* option : {"--help", "-h"}) {
+            const Run r = render({QString::fromLatin1(option)});
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(r.out.contains("--max-height <PIXELS>"));
+        }
+        const Run version = render({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("tovex-render 1.10\n"));
+        const Run presets = render({"--list-presets"});
+        QVERIFY(presets.out.startsWith("x\t--scale 2 --max-height 8192 --max-bytes 5000000"));
+    }
+
+    void standardInputAndOutput() {
+        const Run r = render({"-", "-o", "-"}, QStringLiteral("第一行\n第二行 Latin").toUtf8());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, expectedJpeg(AppendFooter(QStringLiteral("第一行\n第二行 Latin")),
+                                     windowText(), windowBase()));
+    }
+
+    // Today's picture name of a file called self.jpg is the file itself.
+    void neverOverwritesItsInput() {
+        const QByteArray text = QStringLiteral("自己").toUtf8();
+        WriteFileBytes(path("self.jpg"), text);
+        const Run r = render({path("self.jpg")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("would overwrite its input"), qPrintable(r.err));
+        QCOMPARE(ReadFileBytes(path("self.jpg")), text);
+        QCOMPARE(
+            render({"--max-height", "300", path("self.jpg"), "-o", path("self-1.jpg")}).exitCode,
+            0); // self-1-1.jpg and on: no name is the input's
+    }
+
+    // Pieces named with as many digits as their count, PNG as lossless as the bitmap.
+    void piecesAndFormats() {
+        const QString lines = QStringLiteral("行\n").repeated(30);
+        WriteFileBytes(path("lines.txt"), lines.toUtf8());
+        const Run r = render({"--no-footer", "--max-height", QString::number(17 * 3 + 130),
+                              path("lines.txt"), "-o", path("pieces/lines.jpg")});
+        QCOMPARE(r.exitCode, 1); // no folder "pieces"
+        QVERIFY2(r.err.contains("Cannot create file"), qPrintable(r.err));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("pieces")));
+        QCOMPARE(render({"--no-footer", "--max-height", QString::number(17 * 3 + 130),
+                         path("lines.txt"), "-o", path("pieces/lines.jpg")})
+                     .exitCode,
+                 0);
+        QCOMPARE(QDir(path("pieces")).entryList(QDir::Files).size(), 10);
+        QVERIFY(QFile::exists(path("pieces/lines-01.jpg")));
+        QVERIFY(QFile::exists(path("pieces/lines-10.jpg")));
+
+        QCOMPARE(render({"--no-footer", path("lines.txt"), "-o", path("lines.png")}).exitCode, 0);
+        const QImage png(path("lines.png"));
+        QCOMPARE(png.format(), QImage::Format_RGB32);
+        QCOMPARE(png, RenderTextPicture(sourceOf(lines, windowText(), windowBase())));
+    }
+
+    void jpegChoices() {
+        const QString in = path("utf8.txt");
+        QCOMPARE(render({in, "-o", path("q.jpg")}).exitCode, 0);
+        QCOMPARE(sampling(ReadFileBytes(path("q.jpg"))), QStringLiteral("22 11 11"));
+        QCOMPARE(render({"--subsampling", "444", "--quality", "90", in, "-o", path("full.jpg")})
+                     .exitCode,
+                 0);
+        QCOMPARE(sampling(ReadFileBytes(path("full.jpg"))), QStringLiteral("11 11 11"));
+        QVERIFY(ReadFileBytes(path("full.jpg")).size() > ReadFileBytes(path("q.jpg")).size());
+
+        // A budget just under the size at 75: the quality goes down in steps of 5.
+        const qsizetype at75 = ReadFileBytes(path("q.jpg")).size();
+        const Run r =
+            render({"--max-bytes", QString::number(at75 - 1), in, "-o", path("budget.jpg")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("quality 70, so that every picture is at most %1 bytes")
+                               .arg(at75 - 1)),
+            qPrintable(r.err));
+        QVERIFY(ReadFileBytes(path("budget.jpg")).size() < at75);
     }
 
     void optionsReachThePicture() {
@@ -117,7 +240,7 @@ private slots:
         const Run r = render({"--no-footer", "--color", "#123456", "--background", "#fedcba",
                               "--encoding", "gbk", path("gbk.txt"), "-o", path("o.jpg")});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(readFile(path("o.jpg")), expected);
+        QCOMPARE(ReadFileBytes(path("o.jpg")), expected);
     }
 };
 

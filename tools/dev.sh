@@ -14,12 +14,12 @@ BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libjpeg62-turbo-dev libcurl4-openssl-dev
-    fonts-wine fonts-wqy-microhei
+    libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
+    fonts-wine fonts-wqy-microhei fonts-noto-color-emoji
     xvfb xdotool xclip x11-utils imagemagick xdg-utils desktop-file-utils
     fcitx5-frontend-qt6 ibus ibus-libpinyin dbus-x11
     libcpp-httplib-dev
-    time libjpeg-turbo-progs pango1.0-tools python3
+    time libjpeg-turbo-progs pango1.0-tools python3 man-db
 )
 
 # Only for the fuzz targets.

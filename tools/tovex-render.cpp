@@ -1,105 +1,250 @@
-// tovex-render: the window's picture of a text, made without a window, for scripts.
-//   tovex-render [--font FAMILY] [--size PIXELS] [--color #RRGGBB] [--background #RRGGBB]
-//                [--no-footer] [--encoding gbk|utf-8] INPUT [-o OUTPUT.jpg]
+// tovex-render: the window's picture of a text, made without a window, for scripts; and the
+// choices a publisher needs beyond the window's one picture: several pictures within a
+// platform's limits, PNG, the quality, presets. `tovex-render --help` lists the options.
 // The text goes through the same length limit, footer rule, layout and JPEG encoding as
-// "开始转换"; the output is INPUT without its extension + ".jpg", or standard output for -o -.
+// "开始转换".
 #include "AnsiText.h"
+#include "BuildSettings.h"
 #include "Conversion.h"
+#include "FileErrors.h"
 #include "FileWriting.h"
 #include "Fonts.h"
 #include "MemoLayout.h"
+#include "PictureSplit.h"
 #include "TextPicture.h"
 #include "TovexError.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-constexpr char usage[] =
-    "usage: tovex-render [--font FAMILY] [--size PIXELS] [--scale RATIO] [--color #RRGGBB] "
-    "[--background #RRGGBB] [--no-footer] [--encoding gbk|utf-8] INPUT [-o OUTPUT.jpg]\n";
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+// Named sets of options for where the pictures go.
+struct Preset {
+    const char* name;
+    qreal scale;
+    int maxHeight;
+    qint64 maxBytes; // 0: no limit
+    const char* purpose;
+};
+const Preset presets[] = {
+    {"x", 2, 8192, 5'000'000, "X (Twitter): images up to 8,192 pixels a side and 5 MB"},
+    {"phone", 2, 4096, 0, "phones' image viewers: textures up to 4,096 pixels"},
+};
 
 struct Options {
-    QString family = QStringLiteral("Tahoma");
-    int size = 14;
+    QString input;
+    QString output; // empty: beside the input, or standard output for input "-"
+    QFont font;
     qreal scale = 1;
     std::optional<QColor> color;
     std::optional<QColor> background;
     bool footer = true;
     QString encoding; // empty: UTF-8 unless the bytes are not valid UTF-8
-    QString input;
-    QString output;
+    std::optional<int> maxHeight;
+    bool number = false;
+    PictureEncoding picture;
+    qint64 maxBytes = 0;
 };
 
-[[noreturn]] void fail(const QString& message, int code = 1) {
-    std::fputs(message.toUtf8().constData(), stderr);
-    std::fputs("\n", stderr);
+[[noreturn]] void fail(const QString& message, int code = ExitFailure) {
+    std::fputs(QStringLiteral("tovex-render: %1\n").arg(message).toUtf8().constData(), stderr);
     std::exit(code);
+}
+
+[[noreturn]] void usageError(const QString& message) {
+    fail(message + QStringLiteral("\n(tovex-render --help lists the options)"), ExitUsage);
 }
 
 QColor parseColor(const QString& text) {
     const QColor color = QColor::fromString(text);
     if (!text.startsWith(QLatin1Char('#')) || text.size() != 7 || !color.isValid())
-        fail(QStringLiteral("tovex-render: not a colour #RRGGBB: ") + text, 2);
+        usageError(QStringLiteral("not a colour #RRGGBB: ") + text);
     return color;
 }
 
-Options parseArguments(const QStringList& args) {
+int parseInt(const QString& text, const QString& option, int low, int high) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        usageError(QStringLiteral("--%1 takes a whole number from %2 to %3")
+                       .arg(option)
+                       .arg(low)
+                       .arg(high));
+    return value;
+}
+
+// "5M", "800K", "5MiB", "1048576": decimal K and M as platforms count them, KiB and MiB binary.
+qint64 parseSize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(K|M|KiB|MiB)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        usageError(QStringLiteral("--max-bytes takes a size such as 5M, 800K or 1048576"));
+    const QString unit = m.captured(2).toLower();
+    const qint64 factor = unit == QLatin1String("k")     ? 1000
+                          : unit == QLatin1String("m")   ? 1000 * 1000
+                          : unit == QLatin1String("kib") ? 1024
+                          : unit == QLatin1String("mib") ? 1024 * 1024
+                                                         : 1;
+    return m.captured(1).toLongLong() * factor;
+}
+
+QString presetList() {
+    QString list;
+    for (const Preset& p : presets)
+        list += QStringLiteral("%1\t--scale %2 --max-height %3%4\t(%5)\n")
+                    .arg(QLatin1String(p.name))
+                    .arg(p.scale)
+                    .arg(p.maxHeight)
+                    .arg(p.maxBytes ? QStringLiteral(" --max-bytes %1").arg(p.maxBytes) : QString())
+                    .arg(QLatin1String(p.purpose));
+    return list;
+}
+
+Options parseArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes the picture that tovex's \"开始转换\" makes of a text: the same length limit, "
+        "footer, layout and JPEG encoding, without a window. INPUT is a text file, or - for "
+        "standard input (UTF-8 unless it is not valid UTF-8, then GBK/GB18030). The picture "
+        "goes beside the input as INPUT.jpg unless -o says otherwise; for input - to standard "
+        "output."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption output({"o", "output"}, "Write FILE (- for standard output).", "FILE");
+    const QCommandLineOption font("font", "Font family (default Tahoma).", "FAMILY", "Tahoma");
+    const QCommandLineOption size("size", "Font size in pixels (default 14).", "PIXELS", "14");
+    const QCommandLineOption bold("bold", "Bold.");
+    const QCommandLineOption italic("italic", "Italic.");
+    const QCommandLineOption underline("underline", "Underlined.");
+    const QCommandLineOption strikeout("strikeout", "Struck out.");
+    const QCommandLineOption color("color", "Text colour (default the window's).", "#RRGGBB");
+    const QCommandLineOption background("background", "Background colour.", "#RRGGBB");
+    const QCommandLineOption scale("scale",
+                                   "Pixel ratio, 0.5 to 4: the window's picture on a "
+                                   "screen of that density (default 1).",
+                                   "RATIO");
+    const QCommandLineOption noFooter("no-footer", "Leave out the three footer lines.");
+    const QCommandLineOption encoding("encoding", "Input encoding: gbk or utf-8.", "NAME");
+    const QCommandLineOption maxHeight(
+        "max-height",
+        "Several pictures of at most PIXELS each, NAME-1 ... NAME-N, cut between "
+        "lines, at a paragraph's end where one falls in a piece's last quarter.",
+        "PIXELS");
+    const QCommandLineOption number("number", "Write \"i/N\" small in each picture's bottom band.");
+    const QCommandLineOption format("format",
+                                    "jpg or png (default from the output's name, "
+                                    "else jpg).",
+                                    "FORMAT");
+    const QCommandLineOption quality("quality", "JPEG quality, 1 to 100 (default 75).", "Q");
+    const QCommandLineOption subsampling("subsampling",
+                                         "JPEG chroma sampling: 420 (default) or "
+                                         "444.",
+                                         "MODE");
+    const QCommandLineOption maxBytes(
+        "max-bytes",
+        "Lower the JPEG quality in steps of 5, not below 40, until every picture "
+        "is at most SIZE (5M, 800K: decimal; 5MiB: binary).",
+        "SIZE");
+    const QCommandLineOption preset("preset",
+                                    "A named set of the options above (see "
+                                    "--list-presets); options given as well win.",
+                                    "NAME");
+    const QCommandLineOption listPresets("list-presets", "List the presets and exit.");
+    parser.addOptions({output, font,       size,        bold,     italic,   underline,  strikeout,
+                       color,  background, scale,       noFooter, encoding, maxHeight,  number,
+                       format, quality,    subsampling, maxBytes, preset,   listPresets});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The text file, or -."));
+    if (!parser.parse(arguments))
+        usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (parser.isSet(listPresets)) {
+        std::fputs(presetList().toUtf8().constData(), stdout);
+        std::exit(0);
+    }
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() != 1)
+        usageError(inputs.isEmpty() ? QStringLiteral("no input")
+                                    : QStringLiteral("more than one input"));
+
     Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                fail(QStringLiteral("tovex-render: %1 needs a value\n").arg(a) + usage, 2);
-            return args[++i];
-        };
-        if (a == QLatin1String("--font")) {
-            o.family = value();
-        } else if (a == QLatin1String("--size")) {
-            bool ok = false;
-            o.size = value().toInt(&ok);
-            if (!ok || o.size < 1 || o.size > 1000)
-                fail(QStringLiteral("tovex-render: --size needs pixels from 1 to 1000"), 2);
-        } else if (a == QLatin1String("--scale")) {
-            bool ok = false;
-            o.scale = value().toDouble(&ok);
-            if (!ok || o.scale < 0.5 || o.scale > 4)
-                fail(QStringLiteral("tovex-render: --scale needs a pixel ratio from 0.5 to 4"), 2);
-        } else if (a == QLatin1String("--color")) {
-            o.color = parseColor(value());
-        } else if (a == QLatin1String("--background")) {
-            o.background = parseColor(value());
-        } else if (a == QLatin1String("--no-footer")) {
-            o.footer = false;
-        } else if (a == QLatin1String("--encoding")) {
-            o.encoding = value().toLower();
-            if (o.encoding != QLatin1String("gbk") && o.encoding != QLatin1String("utf-8"))
-                fail(QStringLiteral("tovex-render: --encoding is gbk or utf-8"), 2);
-        } else if (a == QLatin1String("-o")) {
-            o.output = value();
-        } else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
-            fail(QStringLiteral("tovex-render: unknown option %1\n").arg(a) + usage, 2);
-        } else if (o.input.isEmpty()) {
-            o.input = a;
-        } else {
-            fail(QStringLiteral("tovex-render: more than one input\n") + usage, 2);
-        }
+    o.input = inputs.first();
+    o.output = parser.value(output);
+    if (parser.isSet(preset)) {
+        const QString name = parser.value(preset);
+        const auto found =
+            std::find_if(std::begin(presets), std::end(presets),
+                         [&](const Preset& p) { return name == QLatin1String(p.name); });
+        if (found == std::end(presets))
+            usageError(QStringLiteral("unknown preset %1; --list-presets lists them").arg(name));
+        o.scale = found->scale;
+        o.maxHeight = found->maxHeight;
+        o.maxBytes = found->maxBytes;
     }
-    if (o.input.isEmpty())
-        fail(QStringLiteral("tovex-render: no input\n") + usage, 2);
-    if (o.output.isEmpty()) {
-        const QFileInfo info(o.input);
-        o.output =
-            info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".jpg");
+    o.font = QFont(parser.value(font));
+    o.font.setPixelSize(parseInt(parser.value(size), QStringLiteral("size"), 1, 1000));
+    o.font.setBold(parser.isSet(bold));
+    o.font.setItalic(parser.isSet(italic));
+    o.font.setUnderline(parser.isSet(underline));
+    o.font.setStrikeOut(parser.isSet(strikeout));
+    if (parser.isSet(color))
+        o.color = parseColor(parser.value(color));
+    if (parser.isSet(background))
+        o.background = parseColor(parser.value(background));
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        o.scale = parser.value(scale).toDouble(&ok);
+        if (!ok || o.scale < 0.5 || o.scale > 4)
+            usageError(QStringLiteral("--scale takes a pixel ratio from 0.5 to 4"));
     }
+    o.footer = !parser.isSet(noFooter);
+    o.encoding = parser.value(encoding).toLower();
+    if (!o.encoding.isEmpty() && o.encoding != QLatin1String("gbk") &&
+        o.encoding != QLatin1String("utf-8"))
+        usageError(QStringLiteral("--encoding is gbk or utf-8"));
+    if (parser.isSet(maxHeight))
+        o.maxHeight = parseInt(parser.value(maxHeight), QStringLiteral("max-height"), 1, 65500);
+    o.number = parser.isSet(number);
+    QString formatName = parser.value(format).toLower();
+    if (formatName.isEmpty())
+        formatName = QFileInfo(o.output).suffix().toLower() == QLatin1String("png")
+                         ? QStringLiteral("png")
+                         : QStringLiteral("jpg");
+    if (formatName != QLatin1String("jpg") && formatName != QLatin1String("png"))
+        usageError(QStringLiteral("--format is jpg or png"));
+    o.picture.format =
+        formatName == QLatin1String("png") ? PictureFormat::Png : PictureFormat::Jpeg;
+    if (parser.isSet(quality))
+        o.picture.jpeg.quality = parseInt(parser.value(quality), QStringLiteral("quality"), 1, 100);
+    const QString sampling = parser.value(subsampling);
+    if (!sampling.isEmpty() && sampling != QLatin1String("420") && sampling != QLatin1String("444"))
+        usageError(QStringLiteral("--subsampling is 420 or 444"));
+    o.picture.jpeg.fullChroma = sampling == QLatin1String("444");
+    if (parser.isSet(maxBytes))
+        o.maxBytes = parseSize(parser.value(maxBytes));
+    if (o.maxBytes > 0 && o.picture.format == PictureFormat::Png)
+        usageError(QStringLiteral("--max-bytes works on JPEG quality; it does not apply to PNG"));
+    if (o.maxHeight && o.output == QLatin1String("-"))
+        usageError(QStringLiteral("several pictures cannot go to standard output: give -o NAME"));
     return o;
 }
 
@@ -118,15 +263,134 @@ QString decodeText(const QByteArray& bytes, const QString& encoding) {
     return FromAnsiBytes(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-void writeOutput(const QString& path, const QByteArray& jpeg) {
+QByteArray readInput(const QString& input) {
+    QFile file(input);
+    const bool opened = input == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                    : file.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw FileError(QStringLiteral("Cannot open file"), input, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read file"), input, file.errorString());
+    return bytes;
+}
+
+// Where the pictures go: one file, or NAME-1.ext ... NAME-N.ext with N's digits.
+QStringList outputNames(const Options& o, int pieces) {
+    const QString extension =
+        o.picture.format == PictureFormat::Png ? QStringLiteral("png") : QStringLiteral("jpg");
+    QString name = o.output;
+    if (name.isEmpty()) {
+        if (o.input == QLatin1String("-"))
+            return {QStringLiteral("-")};
+        const QFileInfo info(o.input);
+        name =
+            info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + extension;
+    }
+    if (!o.maxHeight)
+        return {name};
+    const QFileInfo info(name);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const int digits = QString::number(pieces).size();
+    QStringList names;
+    for (int i = 1; i <= pieces; ++i)
+        names << QStringLiteral("%1-%2.%3")
+                     .arg(stem)
+                     .arg(i, digits, 10, QLatin1Char('0'))
+                     .arg(extension);
+    return names;
+}
+
+void refuseToOverwriteInput(const Options& o, const QStringList& names) {
+    if (o.input == QLatin1String("-"))
+        return;
+    const QFileInfo input(o.input);
+    for (const QString& name : names)
+        if (name != QLatin1String("-") &&
+            QFileInfo(name).absoluteFilePath() == input.absoluteFilePath())
+            usageError(QStringLiteral("the picture would overwrite its input %1").arg(o.input));
+}
+
+void writeOutput(const QString& path, const QByteArray& bytes) {
     if (path == QLatin1String("-")) {
-        if (std::fwrite(jpeg.constData(), 1, static_cast<size_t>(jpeg.size()), stdout) !=
-                static_cast<size_t>(jpeg.size()) ||
+        if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
+                static_cast<size_t>(bytes.size()) ||
             std::fflush(stdout) != 0)
             throw TovexError(QStringLiteral("Cannot write to standard output"));
         return;
     }
-    WriteFileInOnePiece(path, jpeg);
+    WriteFileInOnePiece(path, bytes);
+}
+
+// Every piece as a file's bytes; with a byte budget, the JPEG quality is lowered in steps
+// of 5 down to 40 until every piece fits.
+std::vector<QByteArray> encodePieces(const TextPicture& picture,
+                                     const std::vector<PicturePiece>& pieces, Options& o) {
+    constexpr int lowestQuality = 40;
+    for (;;) {
+        std::vector<QByteArray> files;
+        bool fits = true;
+        for (const PicturePiece& piece : pieces) {
+            files.push_back(EncodePicturePiece(picture, piece, o.picture));
+            fits = fits && (o.maxBytes == 0 || files.back().size() <= o.maxBytes);
+        }
+        if (fits)
+            return files;
+        if (o.picture.jpeg.quality <= lowestQuality)
+            throw TovexError(QStringLiteral("even at quality %1 a picture is larger than %2 "
+                                            "bytes; try a smaller --max-height or --scale")
+                                 .arg(o.picture.jpeg.quality)
+                                 .arg(o.maxBytes));
+        o.picture.jpeg.quality = std::max(lowestQuality, o.picture.jpeg.quality - 5);
+    }
+}
+
+int run(Options o) {
+    const bool progress = isatty(STDERR_FILENO) != 0;
+    QString text = decodeText(readInput(o.input), o.encoding);
+    if (!FitsLengthLimit(text))
+        fail(QStringLiteral("文字太长！"));
+    if (o.footer)
+        text = AppendFooter(text);
+
+    EnsureTahoma();
+    if (!QFontDatabase::hasFamily(o.font.family()))
+        usageError(QStringLiteral("unknown font family \"%1\"").arg(o.font.family()));
+    TextPictureSource source;
+    source.text = text;
+    source.font = WithColourEmoji(o.font);
+    const QPalette palette = QGuiApplication::palette();
+    source.textColor = o.color.value_or(palette.color(QPalette::Text));
+    source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
+    source.width = MemoTextAreaWidth();
+    source.pixelRatio = o.scale;
+    if (progress)
+        std::fputs("tovex-render: rendering...\n", stderr);
+
+    const TextPicture picture(source);
+    std::vector<PicturePiece> pieces{picture.whole()};
+    if (o.maxHeight)
+        pieces = SplitPicture(
+            picture, *o.maxHeight,
+            o.footer ? picture.firstLineOfLastParagraphs(3) : picture.displayLines(), o.number);
+    else if (o.number)
+        pieces.front().label = QStringLiteral("1/1");
+    const QStringList names = outputNames(o, static_cast<int>(pieces.size()));
+    refuseToOverwriteInput(o, names);
+
+    const int askedQuality = o.picture.jpeg.quality;
+    const std::vector<QByteArray> files = encodePieces(picture, pieces, o);
+    if (o.picture.jpeg.quality != askedQuality)
+        std::fprintf(stderr,
+                     "tovex-render: quality %d, so that every picture is at most %lld bytes\n",
+                     o.picture.jpeg.quality, static_cast<long long>(o.maxBytes));
+    for (size_t i = 0; i < files.size(); ++i) {
+        writeOutput(names[static_cast<qsizetype>(i)], files[i]);
+        if (progress && names[static_cast<qsizetype>(i)] != QLatin1String("-"))
+            std::fprintf(stderr, "tovex-render: wrote %s\n",
+                         names[static_cast<qsizetype>(i)].toUtf8().constData());
+    }
+    return 0;
 }
 } // namespace
 
@@ -134,38 +398,14 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's remarks about missing font families are not for the user of a command line tool.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.fonts=false"));
     QGuiApplication app(argc, argv);
-    const Options o = parseArguments(QCoreApplication::arguments());
-    const bool progress = isatty(STDERR_FILENO) != 0;
+    QCoreApplication::setApplicationName(QStringLiteral("tovex-render"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::Version));
     try {
-        QFile file(o.input);
-        if (!file.open(QIODevice::ReadOnly))
-            throw TovexError(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(o.input, file.errorString()));
-        QString text = decodeText(file.readAll(), o.encoding);
-        if (!FitsLengthLimit(text))
-            fail(QStringLiteral("文字太长！"));
-        if (o.footer)
-            text = AppendFooter(text);
-
-        EnsureTahoma();
-        TextPictureSource source;
-        source.text = text;
-        source.font = QFont(o.family);
-        source.font.setPixelSize(o.size);
-        const QPalette palette = QGuiApplication::palette();
-        source.textColor = o.color.value_or(palette.color(QPalette::Text));
-        source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
-        source.width = MemoTextAreaWidth();
-        source.pixelRatio = o.scale;
-        if (progress)
-            std::fputs("tovex-render: rendering...\n", stderr);
-        const QByteArray jpeg = EncodeTextPicture(source);
-        writeOutput(o.output, jpeg);
-        if (progress && o.output != QLatin1String("-"))
-            std::fprintf(stderr, "tovex-render: wrote %s\n", o.output.toUtf8().constData());
+        return run(parseArguments(QCoreApplication::arguments()));
     } catch (const TovexError& e) {
-        fail(QStringLiteral("tovex-render: ") + e.message());
+        fail(e.message());
     }
-    return 0;
 }

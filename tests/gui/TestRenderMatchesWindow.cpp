@@ -105,7 +105,8 @@ private slots:
 
     void pictureIsWhatTheBoxShows() {
         TMemo* memo = m_form->Memo1;
-        memo->setPlainText(QStringLiteral("第一段：中文与English混排，标点符号。\n").repeated(30));
+        memo->setPlainText(
+            QStringLiteral("第一段：中文与English混排，标点符号。😀🎉👍\n").repeated(30));
         memo->clearFocus(); // no caret
         QApplication::processEvents();
         const QImage shown =
