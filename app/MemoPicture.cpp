@@ -1,6 +1,6 @@
-#include "MemoPicture.h"
+#include "app/MemoPicture.h"
 
-#include "Memo.h"
+#include "app/platform/Memo.h"
 
 #include <QTextDocument>
 

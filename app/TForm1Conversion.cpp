@@ -1,22 +1,20 @@
 // The conversion command of the main window: "开始转换" and the picture it writes.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "AppDir.h"
-#include "Conversion.h"
-#include "FileWriting.h"
-#include "Memo.h"
-#include "MemoPicture.h"
-#include "MessageBoxes.h"
-#include "PicFolder.h"
-
-#include <QDateTime>
+#include "app/MemoPicture.h"
+#include "app/platform/Memo.h"
+#include "app/platform/MessageBoxes.h"
+#include "communal/AppDir.h"
+#include "communal/Conversion.h"
+#include "communal/FileWriting.h"
+#include "communal/PicFolder.h"
 
 void TForm1::BitBtn1Click(QObject*) {
     if (!FitsLengthLimit(Memo1->toPlainText())) {
         MessageBoxes::information(QStringLiteral("文字太长！"));
         return;
     }
-    const QString stamp = StampName(QDateTime::currentDateTime());
+    const QString stamp = StampName(); // once: both files and the message use it
     // Each line is a change of its own for the length label; together one undo step.
     bool first = true;
     for (const QString& line : FooterLines()) {

@@ -1,18 +1,18 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "AnsiText.h"
-#include "AppDir.h"
-#include "Application.h"
-#include "BuildSettings.h"
-#include "Download.h"
-#include "FontDialog.h"
-#include "Fonts.h"
-#include "LinkImage.h"
-#include "Memo.h"
-#include "PicFolder.h"
-#include "Skin.h"
-#include "SkinFrame.h"
-#include "StatusPanes.h"
+#include "app/platform/Application.h"
+#include "app/platform/FontDialog.h"
+#include "app/platform/LinkImage.h"
+#include "app/platform/Memo.h"
+#include "app/platform/Skin.h"
+#include "app/platform/SkinFrame.h"
+#include "app/platform/StatusPanes.h"
+#include "communal/AnsiText.h"
+#include "communal/AppDir.h"
+#include "communal/BuildSettings.h"
+#include "communal/Fonts.h"
+#include "communal/PicFolder.h"
+#include "communal/settings/Download.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -200,9 +200,9 @@ void TForm1::Memo1Change(QObject*) {
                   QString::number(AnsiByteLength(Memo1->toPlainText())));
 }
 
-void TForm1::Memo1DblClick(QObject* Sender) {
+void TForm1::Memo1DblClick(QObject*) {
+    // Emptying is a change of the text: Memo1Change sets the label to "当前长度:0".
     Memo1->clear();
-    Memo1Change(Sender);
 }
 
 void TForm1::BitBtn2Click(QObject*) {

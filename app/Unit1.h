@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinkBanner.h"
+#include "communal/settings/LinkBanner.h"
 
 #include <QLatin1StringView>
 #include <QWidget>

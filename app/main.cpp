@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "app/platform/Application.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);

@@ -1,6 +1,6 @@
 // Our own work per change of the text box's length label with the largest text in it:
 // AnsiByteLength over 100,000 bytes of Chinese paragraphs. Prints the median of 51 runs.
-#include "AnsiText.h"
+#include "communal/AnsiText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 // path of Ctrl+V, undo and redo of that paste, one keystroke at the start and at the end,
 // and the display-line count. Each figure is the median of RUNS (default 5) runs, each in
 // fresh widgets; every operation includes the events it leaves (layout, painting).
-#include "Fonts.h"
-#include "LargeTexts.h"
-#include "Memo.h"
-#include "MemoLayout.h"
+#include "app/platform/Memo.h"
+#include "communal/Fonts.h"
+#include "communal/render/MemoLayout.h"
+#include "tests/util/LargeTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -20,4 +20,4 @@ if(NOT TOVEX_AUTHOR_QQ MATCHES "^[0-9]+$")
 endif()
 
 configure_file(${CMAKE_SOURCE_DIR}/communal/BuildSettings.h.in
-               ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+               ${CMAKE_BINARY_DIR}/generated/communal/BuildSettings.h @ONLY)

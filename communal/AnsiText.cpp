@@ -1,4 +1,4 @@
-#include "AnsiText.h"
+#include "communal/AnsiText.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "AppDir.h"
+#include "communal/AppDir.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

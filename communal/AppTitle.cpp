@@ -1,4 +1,4 @@
-#include "AppTitle.h"
+#include "communal/AppTitle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,16 @@
-#include "Conversion.h"
+#include "communal/Conversion.h"
 
-#include "AnsiText.h"
-#include "BuildSettings.h"
+#include "communal/Clock.h"
+
+#include "communal/AnsiText.h"
+#include "communal/BuildSettings.h"
 
 bool FitsLengthLimit(const QString& text) {
     return AnsiByteLength(text) <= MaxConvertedBytes;
+}
+
+QString StampName() {
+    return StampName(Clock::currentDateTime());
 }
 
 QString StampName(const QDateTime& time) {

@@ -14,6 +14,8 @@ bool FitsLengthLimit(const QString& text);
 // "yyyy年mm月dd日hh时nn分ss秒" of the given local time, seconds' fraction dropped:
 // always 20 characters, e.g. 2012年03月05日09时07分02秒.
 QString StampName(const QDateTime& time);
+// The stamp of this moment, by the program's clock (communal/Clock.h).
+QString StampName();
 
 // Separator (87 '-'), credit line with the shop address, author line with the QQ number.
 QStringList FooterLines();

@@ -1,4 +1,4 @@
-#include "FileErrors.h"
+#include "communal/FileErrors.h"
 
 #include <QDir>
 #include <QFileInfo>

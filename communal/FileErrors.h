@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <QFileDevice>
 #include <QString>

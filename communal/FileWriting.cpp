@@ -1,7 +1,7 @@
-#include "FileWriting.h"
+#include "communal/FileWriting.h"
 
-#include "AnsiText.h"
-#include "FileErrors.h"
+#include "communal/AnsiText.h"
+#include "communal/FileErrors.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "communal/Fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "PicFolder.h"
+#include "communal/PicFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
 #include <cstdio>
 #include <cstdlib>

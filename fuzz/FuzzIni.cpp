@@ -1,8 +1,8 @@
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
-#include "AnsiText.h"
-#include "Cipher.h"
-#include "IniFile.h"
+#include "communal/AnsiText.h"
+#include "communal/settings/Cipher.h"
+#include "communal/settings/IniFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The libFuzzer entry of one target; FUZZ_ENTRY names its function in FuzzEntries.h.
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <QtGlobal>
 

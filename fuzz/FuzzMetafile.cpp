@@ -1,7 +1,7 @@
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
-#include "picture/MetafileReader.h"
-#include "picture/PictureLimits.h"
+#include "communal/picture/MetafileReader.h"
+#include "communal/picture/PictureLimits.h"
 
 #include <QGuiApplication>
 #include <QImage>

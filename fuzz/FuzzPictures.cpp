@@ -1,8 +1,8 @@
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
-#include "TovexError.h"
-#include "picture/Picture.h"
-#include "picture/PictureLimits.h"
+#include "communal/TovexError.h"
+#include "communal/picture/Picture.h"
+#include "communal/picture/PictureLimits.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
-#include "Cipher.h"
+#include "communal/settings/Cipher.h"
 
 #include <QString>
 

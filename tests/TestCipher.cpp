@@ -1,4 +1,4 @@
-#include "Cipher.h"
+#include "communal/settings/Cipher.h"
 
 #include <QRegularExpression>
 #include <QtTest>

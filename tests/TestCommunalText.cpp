@@ -1,6 +1,6 @@
-#include "AnsiText.h"
-#include "AppDir.h"
-#include "AppTitle.h"
+#include "communal/AnsiText.h"
+#include "communal/AppDir.h"
+#include "communal/AppTitle.h"
 
 #include <QtTest>
 

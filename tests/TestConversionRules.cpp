@@ -1,8 +1,9 @@
-#include "AnsiText.h"
-#include "BuildSettings.h"
-#include "Conversion.h"
-#include "FileWriting.h"
-#include "TovexError.h"
+#include "communal/AnsiText.h"
+#include "communal/BuildSettings.h"
+#include "communal/Conversion.h"
+#include "communal/FileWriting.h"
+#include "communal/TovexError.h"
+#include "tests/util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +16,6 @@
 // The window-free rules of a conversion: length limit, stamp, footer, append rule,
 // and writing files in one piece.
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QString errorOf(const QString& path, const QByteArray& bytes) {
     try {
         WriteFileInOnePiece(path, bytes);
@@ -114,18 +104,18 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("2012年03月05日09时07分02秒.txt"));
         WriteTextFile(path, QStringLiteral("中a\n😀\n"));
-        QCOMPARE(readAll(path), QByteArray("\xD6\xD0"
-                                           "a\r\n"
-                                           "\x94\x39\xFC\x36"
-                                           "\r\n"));
+        QCOMPARE(ReadFileBytes(path), QByteArray("\xD6\xD0"
+                                                 "a\r\n"
+                                                 "\x94\x39\xFC\x36"
+                                                 "\r\n"));
     }
 
     void existingFileIsReplaced() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.jpg"));
-        put(path, QByteArray(5000, 'o'));
+        WriteFileBytes(path, QByteArray(5000, 'o'));
         WriteFileInOnePiece(path, "new");
-        QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(ReadFileBytes(path), QByteArray("new"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.jpg"});
     }
 
@@ -143,12 +133,15 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         if (readOnlyFileInTheWay) {
-            put(path, "old");
+            WriteFileBytes(path, "old");
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         }
         QCOMPARE(errorOf(path, "new"),
                  QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-        QCOMPARE(readAll(path), readOnlyFileInTheWay ? QByteArray("old") : QByteArray("<missing>"));
+        if (readOnlyFileInTheWay)
+            QCOMPARE(ReadFileBytes(path), QByteArray("old"));
+        else
+            QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), readOnlyFileInTheWay ? 1 : 0);
     }
 
@@ -156,7 +149,7 @@ private slots:
         // A file size limit makes the write fail half way, as a full disk would.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.jpg"));
-        put(path, "old");
+        WriteFileBytes(path, "old");
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -168,7 +161,7 @@ private slots:
         std::signal(SIGXFSZ, oldHandler);
         QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
                  qPrintable(message));
-        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(ReadFileBytes(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.jpg"});
     }
 };

@@ -1,5 +1,6 @@
-#include "Download.h"
-#include "LocalHttpServer.h"
+#include "communal/settings/Download.h"
+#include "tests/util/LocalHttpServer.h"
+#include "tests/util/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -30,17 +31,6 @@ private:
     }
 
     QString target(const QString& name) const { return m_dir.filePath(name); }
-
-    static void writeFile(const QString& path, const QByteArray& content) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    static QByteArray readFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
 
     static QStringList filesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -120,11 +110,11 @@ private slots:
 
     void successReplacesALongerFileWithAShorterOne() {
         const QString path = target("replaced.bin");
-        writeFile(path, QByteArray(5000, 'o'));
+        WriteFileBytes(path, QByteArray(5000, 'o'));
         QVERIFY(DownloadUrlToFile(m_http.url("/short"), path, testLimits()));
-        QCOMPARE(readFile(path), QByteArray("short\r\n\x01\xFF"));
+        QCOMPARE(ReadFileBytes(path), QByteArray("short\r\n\x01\xFF"));
         QVERIFY(DownloadUrlToFile(m_http.url("/to-short"), target("redirected.bin"), testLimits()));
-        QCOMPARE(readFile(target("redirected.bin")), QByteArray("short\r\n\x01\xFF"));
+        QCOMPARE(ReadFileBytes(target("redirected.bin")), QByteArray("short\r\n\x01\xFF"));
     }
 
     void failureKeepsTheEarlierFile_data() {
@@ -145,9 +135,9 @@ private slots:
         QFETCH(QString, url);
         const QByteArray earlier("earlier content\r\n");
         const QString kept = target("kept.ini");
-        writeFile(kept, earlier);
+        WriteFileBytes(kept, earlier);
         QVERIFY(!DownloadUrlToFile(url, kept, testLimits()));
-        QCOMPARE(readFile(kept), earlier);
+        QCOMPARE(ReadFileBytes(kept), earlier);
 
         const QString absent = target("absent.ini");
         QVERIFY(!DownloadUrlToFile(url, absent, testLimits()));
@@ -171,7 +161,7 @@ private slots:
     void slowToAnswerIsNotAStall() {
         // The stall rule counts from the server's first byte: 1.6 s of thought is no stall.
         QVERIFY(DownloadUrlToFile(m_http.url("/late"), target("late.txt"), testLimits()));
-        QCOMPARE(readFile(target("late.txt")), QByteArray("late but whole"));
+        QCOMPARE(ReadFileBytes(target("late.txt")), QByteArray("late but whole"));
     }
 
     void deadlineCutsTheTransfer() {
@@ -203,12 +193,12 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(
             FetchSettingsFile(QStringLiteral("tovex"), m_http.url("/cfg/"), folder, testLimits()));
-        QCOMPARE(readFile(folder + QStringLiteral("SetConfig.ini")),
+        QCOMPARE(ReadFileBytes(folder + QStringLiteral("SetConfig.ini")),
                  QByteArray("[tovexpath]\r\nfname1=0A\r\n"));
         // Another product code names a file the server does not have: the copy stays.
         QVERIFY(
             !FetchSettingsFile(QStringLiteral("other"), m_http.url("/cfg/"), folder, testLimits()));
-        QCOMPARE(readFile(folder + QStringLiteral("SetConfig.ini")),
+        QCOMPARE(ReadFileBytes(folder + QStringLiteral("SetConfig.ini")),
                  QByteArray("[tovexpath]\r\nfname1=0A\r\n"));
     }
 };

@@ -1,5 +1,5 @@
-#include "FuzzEntries.h"
-#include "TovexError.h"
+#include "communal/TovexError.h"
+#include "fuzz/FuzzEntries.h"
 
 #include <QDir>
 #include <QFile>

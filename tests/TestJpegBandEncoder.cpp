@@ -1,6 +1,6 @@
-#include "JpegBandEncoder.h"
-#include "JpegWriter.h"
-#include "TovexError.h"
+#include "communal/TovexError.h"
+#include "communal/render/JpegBandEncoder.h"
+#include "communal/render/JpegWriter.h"
 
 #include <QImage>
 #include <QRandomGenerator>

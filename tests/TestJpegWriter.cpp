@@ -1,6 +1,6 @@
-#include "JpegMarkers.h"
-#include "JpegWriter.h"
-#include "TovexError.h"
+#include "communal/TovexError.h"
+#include "communal/render/JpegWriter.h"
+#include "tests/util/JpegMarkers.h"
 
 #include <QImage>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 // The metafile reader: WMF (placeable and plain) and EMF files written here record by
 // record, drawn at their natural size; shapes, text and bitmaps where the records put
 // them; refusals with their messages; the picture holder's wmf and emf files.
-#include "TovexError.h"
-#include "picture/MetafileReader.h"
-#include "picture/MetafileRecords.h"
-#include "picture/Picture.h"
+#include "communal/TovexError.h"
+#include "communal/picture/MetafileReader.h"
+#include "communal/picture/MetafileRecords.h"
+#include "communal/picture/Picture.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "GifWriter.h"
-#include "ImageFixtures.h"
-#include "TovexError.h"
-#include "picture/Picture.h"
+#include "communal/TovexError.h"
+#include "communal/picture/Picture.h"
+#include "tests/util/GifWriter.h"
+#include "tests/util/ImageFixtures.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,10 +1,10 @@
 // Splitting a tall picture into pieces within a height: cuts only between display lines, at
 // a paragraph's end in a piece's last quarter, the footer together at the end, numbering;
 // and each piece drawn as a picture of its own.
-#include "Fonts.h"
-#include "MemoLayout.h"
-#include "PictureSplit.h"
-#include "TovexError.h"
+#include "communal/Fonts.h"
+#include "communal/TovexError.h"
+#include "communal/render/MemoLayout.h"
+#include "communal/render/PictureSplit.h"
 
 #include <QFontMetrics>
 #include <QImage>

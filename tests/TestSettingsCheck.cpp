@@ -1,15 +1,15 @@
 // The maker's check of a settings file: what the program will do with each banner entry and
 // each mistake that keeps one from working, found once; and tovex-settings check, with
 // --fetch against a local server.
-#include "AnsiText.h"
-#include "Cipher.h"
-#include "GifWriter.h"
-#include "ImageFixtures.h"
-#include "IniFile.h"
-#include "LocalHttpServer.h"
-#include "SettingsCheck.h"
-#include "TestConfig.h"
-#include "TestFiles.h"
+#include "communal/AnsiText.h"
+#include "communal/settings/Cipher.h"
+#include "communal/settings/IniFile.h"
+#include "communal/settings/SettingsCheck.h"
+#include "tests/TestConfig.h"
+#include "tests/util/GifWriter.h"
+#include "tests/util/ImageFixtures.h"
+#include "tests/util/LocalHttpServer.h"
+#include "tests/util/TestFiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,8 @@
-#include "Cipher.h"
-#include "Download.h"
-#include "IniScrambledValue.h"
-#include "LocalHttpServer.h"
+#include "communal/settings/Cipher.h"
+#include "communal/settings/Download.h"
+#include "communal/settings/IniScrambledValue.h"
+#include "tests/util/LocalHttpServer.h"
+#include "tests/util/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -32,17 +33,6 @@ private:
         l.totalTimeoutMs = 3'000;
         l.stallSeconds = 1;
         return l;
-    }
-
-    static void writeFile(const QString& path, const QByteArray& content) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-    }
-
-    static QByteArray readFile(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
 
     static long peakRssKiB() {
@@ -151,8 +141,8 @@ private slots:
             "[tovexpath]\r\nfname1=" +
             ScrambleText("http://h.example/a.jpg", SettingsStartKey).toLatin1() + "\r\n";
         const QByteArray cache("\xFF\xD8 the banner of an earlier run");
-        writeFile(program + "SetConfig.ini", settings);
-        writeFile(program + "fname1.jpg", cache);
+        WriteFileBytes(program + "SetConfig.ini", settings);
+        WriteFileBytes(program + "fname1.jpg", cache);
         const QString server = folder == QLatin1String("closed")
                                    ? QStringLiteral("http://127.0.0.1:1/")
                                    : m_http.url(QLatin1Char('/') + folder + QLatin1Char('/'));
@@ -169,8 +159,8 @@ private slots:
         QVERIFY2(peakRssKiB() - rssBefore < 64 * 1024,
                  qPrintable(QString::number(peakRssKiB() - rssBefore)));
 
-        QCOMPARE(readFile(program + "SetConfig.ini"), settings);
-        QCOMPARE(readFile(program + "fname1.jpg"), cache);
+        QCOMPARE(ReadFileBytes(program + "SetConfig.ini"), settings);
+        QCOMPARE(ReadFileBytes(program + "fname1.jpg"), cache);
         QCOMPARE(QDir(program).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("fname1.jpg"), QStringLiteral("SetConfig.ini")}));
         QCOMPARE(read(program + "SetConfig.ini", "tovexpath", "fname1"),
@@ -219,7 +209,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, picture);
         const QString file = m_dir.filePath(QStringLiteral("hostile.ini"));
-        writeFile(file, text);
+        WriteFileBytes(file, text);
         QCOMPARE(read(file, "tovexpath", "fname1"), picture);
         QCOMPARE(read(file, "tovexlink", "fname2"), QByteArray());
     }

@@ -1,9 +1,10 @@
-#include "AnsiText.h"
-#include "Cipher.h"
-#include "IniFile.h"
-#include "IniScrambledValue.h"
-#include "TestConfig.h"
-#include "TovexError.h"
+#include "communal/AnsiText.h"
+#include "communal/TovexError.h"
+#include "communal/settings/Cipher.h"
+#include "communal/settings/IniFile.h"
+#include "communal/settings/IniScrambledValue.h"
+#include "tests/TestConfig.h"
+#include "tests/util/TestFiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,17 +19,6 @@ private:
     QTemporaryDir m_dir;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
-
-    static void writeFile(const QString& file, const QByteArray& content) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-    }
-
-    static QByteArray readFile(const QString& file) {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
 
     static QByteArray read(const QString& file, const QString& section, const QString& key,
                            quint8 mode = 0) {
@@ -55,7 +45,7 @@ private slots:
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), 2), url);
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), 255), url);
         // Stored scrambled, as upper-case hex text, never in plain.
-        const QByteArray text = readFile(file);
+        const QByteArray text = ReadFileBytes(file);
         QVERIFY(!text.contains(url));
         QVERIFY(text.contains("fname1=" + ScrambleText(url, SettingsStartKey).toLatin1()));
     }
@@ -80,7 +70,7 @@ private slots:
         IniScrambledValue(file, 1, QStringLiteral("tovexlink"), QStringLiteral("fname1"), "",
                           result);
         QCOMPARE(read(file, QStringLiteral("tovexlink"), QStringLiteral("fname1")), QByteArray());
-        QVERIFY(readFile(file).contains("fname1=\r\n"));
+        QVERIFY(ReadFileBytes(file).contains("fname1=\r\n"));
     }
 
     void missingEntriesReadEmptyWithoutCreatingTheFile() {
@@ -88,7 +78,7 @@ private slots:
         QCOMPARE(read(absent, QStringLiteral("tovexpath"), QStringLiteral("fname1")), QByteArray());
         QVERIFY(!QFileInfo::exists(absent));
         const QString file = path("partial.ini");
-        writeFile(file, "[tovexpath]\r\nfname1=12D3\r\n");
+        WriteFileBytes(file, "[tovexpath]\r\nfname1=12D3\r\n");
         QCOMPARE(read(file, QStringLiteral("tovexlink"), QStringLiteral("fname1")), QByteArray());
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname2")), QByteArray());
     }
@@ -112,7 +102,7 @@ private slots:
     void handWrittenFile() {
         QFETCH(QByteArray, text);
         const QString file = path("hand.ini");
-        writeFile(file, text);
+        WriteFileBytes(file, text);
         const QByteArray picture =
             read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"));
         QVERIFY2(picture.startsWith("Hi"), picture.constData());
@@ -126,7 +116,7 @@ private slots:
             plain.append(static_cast<char>('a' + i % 26));
         const QString stored = ScrambleText(plain, SettingsStartKey);
         const QString file = path("long.ini");
-        writeFile(file, "[tovexpath]\r\nfname1=" + stored.toLatin1() + "\r\n");
+        WriteFileBytes(file, "[tovexpath]\r\nfname1=" + stored.toLatin1() + "\r\n");
         QCOMPARE(IniReadString(file, QStringLiteral("tovexpath"), QStringLiteral("fname1")).size(),
                  IniReadLimit);
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1")),

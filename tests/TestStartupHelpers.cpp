@@ -1,7 +1,7 @@
 // What start-up relies on without a window: the Pic folder beside the program and the
 // Tahoma face.
-#include "Fonts.h"
-#include "PicFolder.h"
+#include "communal/Fonts.h"
+#include "communal/PicFolder.h"
 
 #include <QFile>
 #include <QFontInfo>

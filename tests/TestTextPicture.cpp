@@ -1,9 +1,9 @@
-#include "Fonts.h"
-#include "JpegMarkers.h"
-#include "JpegWriter.h"
-#include "MemoLayout.h"
-#include "TextPicture.h"
-#include "TovexError.h"
+#include "communal/Fonts.h"
+#include "communal/TovexError.h"
+#include "communal/render/JpegWriter.h"
+#include "communal/render/MemoLayout.h"
+#include "communal/render/TextPicture.h"
+#include "tests/util/JpegMarkers.h"
 
 #include <QFontMetrics>
 #include <QImage>

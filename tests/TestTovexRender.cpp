@@ -1,13 +1,13 @@
 // tovex-render as scripts call it: its options, its refusals, the encodings it reads, and
 // that its picture is the one EncodeTextPicture makes for the same text and look.
-#include "AnsiText.h"
-#include "Conversion.h"
-#include "Fonts.h"
-#include "JpegMarkers.h"
-#include "MemoLayout.h"
-#include "TestConfig.h"
-#include "TestFiles.h"
-#include "TextPicture.h"
+#include "communal/AnsiText.h"
+#include "communal/Conversion.h"
+#include "communal/Fonts.h"
+#include "communal/render/MemoLayout.h"
+#include "communal/render/TextPicture.h"
+#include "tests/TestConfig.h"
+#include "tests/util/JpegMarkers.h"
+#include "tests/util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,13 +6,16 @@
 #   tools/dev.sh install    build, then put tovex into the desktop's menu for this user
 #   tools/dev.sh uninstall  take it out of the menu again
 #   tools/dev.sh sanitize  every test, built with ASan + UBSan in build-asan
+#   tools/dev.sh threads   the tests of the code on two threads, built with TSan in build-tsan
+#   tools/dev.sh format    checks that every C++ file is as clang-format writes it
+#   tools/dev.sh layers    checks that the includes keep the tree's layers
 #   tools/dev.sh fuzz [SECONDS [NAME...]]  the libFuzzer targets with clang (fuzz/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
     fonts-wine fonts-wqy-microhei fonts-noto-color-emoji
@@ -69,12 +72,30 @@ case "${1:-}" in
         # Full stacks on malloc, so that tools/lsan.supp matches Qt's frames by name.
         install_packages "${PACKAGES[@]}"
         BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-        CMAKE_ARGS="${CMAKE_ARGS:-} -DTOVEX_SANITIZE=ON"
+        CMAKE_ARGS="${CMAKE_ARGS:-} -DTOVEX_SANITIZE=address"
         build
         export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1}
         export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
         ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+        ;;
+    threads)
+        # Only the programs whose code runs on two threads: the band encoder and the
+        # renderer that drives it.
+        install_packages "${PACKAGES[@]}"
+        BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
+        cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-} -DTOVEX_SANITIZE=thread
+        cmake --build "$BUILD_DIR" -j"$(nproc)" --target test_jpeg_band_encoder test_text_picture
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+        ctest --test-dir "$BUILD_DIR" --output-on-failure -R '^(test_jpeg_band_encoder|test_text_picture)$'
+        ;;
+    format)
+        install_packages clang-format
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+        echo "every C++ file is formatted"
+        ;;
+    layers)
+        bash tools/check-layers.sh
         ;;
     fuzz)
         shift
@@ -82,7 +103,7 @@ case "${1:-}" in
         exec bash fuzz/run.sh "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|install|uninstall|sanitize|fuzz" >&2
+        echo "usage: $0 run|test|build|install|uninstall|sanitize|threads|format|layers|fuzz" >&2
         exit 2
         ;;
 esac

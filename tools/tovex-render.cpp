@@ -3,16 +3,16 @@
 // platform's limits, PNG, the quality, presets. `tovex-render --help` lists the options.
 // The text goes through the same length limit, footer rule, layout and JPEG encoding as
 // "开始转换".
-#include "AnsiText.h"
-#include "BuildSettings.h"
-#include "Conversion.h"
-#include "FileErrors.h"
-#include "FileWriting.h"
-#include "Fonts.h"
-#include "MemoLayout.h"
-#include "PictureSplit.h"
-#include "TextPicture.h"
-#include "TovexError.h"
+#include "communal/AnsiText.h"
+#include "communal/BuildSettings.h"
+#include "communal/Conversion.h"
+#include "communal/FileErrors.h"
+#include "communal/FileWriting.h"
+#include "communal/Fonts.h"
+#include "communal/TovexError.h"
+#include "communal/render/MemoLayout.h"
+#include "communal/render/PictureSplit.h"
+#include "communal/render/TextPicture.h"
 
 #include <QCommandLineParser>
 #include <QFile>

@@ -5,16 +5,16 @@
 // Values are text in the terminal's encoding, stored as the program reads them: GBK bytes
 // (GB18030 for characters GBK lacks). --raw stores and prints the bytes as they are.
 
-#include "AppTitle.h"
-#include "BuildSettings.h"
-#include "Download.h"
-#include "FileErrors.h"
-#include "IniFile.h"
-#include "IniScrambledValue.h"
-#include "LinkBanner.h"
-#include "SettingsCheck.h"
-#include "TovexError.h"
-#include "picture/Picture.h"
+#include "communal/AppTitle.h"
+#include "communal/BuildSettings.h"
+#include "communal/FileErrors.h"
+#include "communal/TovexError.h"
+#include "communal/picture/Picture.h"
+#include "communal/settings/Download.h"
+#include "communal/settings/IniFile.h"
+#include "communal/settings/IniScrambledValue.h"
+#include "communal/settings/LinkBanner.h"
+#include "communal/settings/SettingsCheck.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -163,7 +163,7 @@ QString describe(const TPicture& picture) {
 // when that is not a picture that shows.
 bool fetchPicture(const CheckedEntry& entry, const QTemporaryDir& folder) {
     const QString cache = BannerCachePath(folder.path() + QLatin1Char('/'), entry.key, entry.text);
-    if (!IsOpenableLink(entry.text) || cache.isEmpty())
+    if (!IsWebAddress(entry.text) || cache.isEmpty())
         return true; // already warned: the program never downloads it
     if (!DownloadUrlToFile(entry.text, cache)) {
         print(QStringLiteral("    warning: cannot be downloaded now (the program then shows the "
@@ -189,7 +189,7 @@ bool fetchPicture(const CheckedEntry& entry, const QTemporaryDir& folder) {
 bool fetchSettingsFile(const QString& server, const QString& file, const QByteArray& local,
                        const QTemporaryDir& folder) {
     const QString url = SettingsFileUrl(server, QStringLiteral("tovex"));
-    const QString copy = folder.filePath(QStringLiteral("SetConfig.ini"));
+    const QString copy = SettingsFilePath(folder.path() + QLatin1Char('/'));
     print(QStringLiteral("settings file on the server: ") + url);
     if (!DownloadUrlToFile(url, copy)) {
         print(QStringLiteral("    warning: cannot be downloaded now (the users keep their "

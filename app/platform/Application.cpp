@@ -1,10 +1,10 @@
-#include "Application.h"
+#include "app/platform/Application.h"
 
-#include "Fonts.h"
-#include "MessageBoxes.h"
-#include "Skin.h"
-#include "TovexError.h"
-#include "Translation.h"
+#include "app/platform/MessageBoxes.h"
+#include "app/platform/Skin.h"
+#include "app/platform/Translation.h"
+#include "communal/Fonts.h"
+#include "communal/TovexError.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "DialogRunner.h"
+#include "app/platform/DialogRunner.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "FontDialog.h"
+#include "app/platform/FontDialog.h"
 
-#include "DialogRunner.h"
+#include "app/platform/DialogRunner.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkinnedDialog.h"
+#include "app/platform/SkinnedDialog.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "FramePlayer.h"
+#include "app/platform/FramePlayer.h"
 
 TFramePlayer::TFramePlayer(QObject* parent)
     : QObject(parent) {

@@ -1,4 +1,4 @@
-#include "LinkImage.h"
+#include "app/platform/LinkImage.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -46,6 +46,6 @@ void TLinkImage::mouseReleaseEvent(QMouseEvent* event) {
     emit clicked();
     // The desktop's answer is not looked at; a link that is not a web address is not
     // handed on at all.
-    if (IsOpenableLink(m_url))
+    if (IsWebAddress(m_url))
         QDesktopServices::openUrl(QUrl(m_url));
 }

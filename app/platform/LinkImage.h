@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FramePlayer.h"
-#include "LinkBanner.h"
+#include "app/platform/FramePlayer.h"
+#include "communal/settings/LinkBanner.h"
 
 #include <QString>
 #include <QWidget>

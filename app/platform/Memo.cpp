@@ -1,7 +1,7 @@
-#include "Memo.h"
+#include "app/platform/Memo.h"
 
-#include "MemoDocumentLayout.h"
-#include "MemoLayout.h"
+#include "communal/render/MemoDocumentLayout.h"
+#include "communal/render/MemoLayout.h"
 
 #include <QAbstractUndoItem>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "MessageBoxes.h"
+#include "app/platform/MessageBoxes.h"
 
-#include "AppTitle.h"
-#include "DialogRunner.h"
+#include "app/platform/DialogRunner.h"
+#include "communal/AppTitle.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "Skin.h"
+#include "app/platform/Skin.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "SkinFrame.h"
+#include "app/platform/SkinFrame.h"
 
 #include <QApplication>
 #include <QGuiApplication>

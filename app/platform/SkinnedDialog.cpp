@@ -1,6 +1,6 @@
-#include "SkinnedDialog.h"
+#include "app/platform/SkinnedDialog.h"
 
-#include "SkinFrame.h"
+#include "app/platform/SkinFrame.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,4 +1,6 @@
-#include "StatusPanes.h"
+#include "app/platform/StatusPanes.h"
+
+#include "communal/Clock.h"
 
 #include <QLocale>
 
@@ -16,8 +18,7 @@ TStatusPane::TStatusPane(QWidget* parent)
 }
 
 TClockPane::TClockPane(QWidget* parent)
-    : TStatusPane(parent)
-    , m_clock([] { return QDateTime::currentDateTime(); }) {
+    : TStatusPane(parent) {
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(); });
     m_timer.start();
@@ -44,13 +45,8 @@ QString TClockPane::LongTimeFormat(const QLocale& locale) {
     return format.simplified();
 }
 
-void TClockPane::setClock(Clock clock) {
-    m_clock = std::move(clock);
-    refresh();
-}
-
 bool TClockPane::refresh() {
-    const QString now = ClockText(m_clock());
+    const QString now = ClockText(Clock::currentDateTime());
     if (now == text())
         return false;
     setText(now); // QLabel repaints only when told

@@ -5,8 +5,6 @@
 #include <QLocale>
 #include <QTimer>
 
-#include <functional>
-
 // The status bar and its panes: flat, thin-framed text fields, left-aligned, in the
 // window's font, deaf to the mouse. The look comes from the skin.
 class TStatusBar : public QFrame {
@@ -27,20 +25,15 @@ public:
 class TClockPane : public TStatusPane {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
-
     explicit TClockPane(QWidget* parent = nullptr);
 
     static QString ClockText(const QDateTime& moment, const QLocale& locale = QLocale::system());
     // The locale's long time format with its time-zone field ("t") taken out.
     static QString LongTimeFormat(const QLocale& locale);
 
-    // Tests pass their own time source; the default is the system clock.
-    void setClock(Clock clock);
-    // Reads the clock now; returns whether the text changed.
+    // Reads the program's clock now; returns whether the text changed.
     bool refresh();
 
 private:
-    Clock m_clock;
     QTimer m_timer;
 };

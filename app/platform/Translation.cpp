@@ -1,4 +1,4 @@
-#include "Translation.h"
+#include "app/platform/Translation.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

@@ -1,6 +1,6 @@
-#include "picture/BmpReader.h"
+#include "communal/picture/BmpReader.h"
 
-#include "picture/QtImageRead.h"
+#include "communal/picture/QtImageRead.h"
 
 QImage ReadBmp(const QByteArray& data) {
     return ReadImageWithQt(data, "bmp", "Bitmap image is not valid");

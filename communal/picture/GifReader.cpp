@@ -1,9 +1,9 @@
-#include "picture/GifReader.h"
+#include "communal/picture/GifReader.h"
 
-#include "picture/PictureLimits.h"
-#include "picture/QtImageRead.h"
+#include "communal/picture/PictureLimits.h"
+#include "communal/picture/QtImageRead.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 namespace {
 bool hasGifSignature(const QByteArray& data) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/Picture.h"
+#include "communal/picture/Picture.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "picture/IcoReader.h"
+#include "communal/picture/IcoReader.h"
 
-#include "picture/QtImageRead.h"
+#include "communal/picture/QtImageRead.h"
 
 QImage ReadIco(const QByteArray& data) {
     return ReadImageWithQt(data, "ico", "Icon image is not valid");

@@ -1,8 +1,8 @@
-#include "picture/JpegReader.h"
+#include "communal/picture/JpegReader.h"
 
-#include "picture/PictureLimits.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "picture/MetafileCanvas.h"
+#include "communal/picture/MetafileCanvas.h"
 
-#include "picture/PictureLimits.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

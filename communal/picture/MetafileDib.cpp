@@ -1,10 +1,10 @@
-#include "picture/MetafileDib.h"
+#include "communal/picture/MetafileDib.h"
 
-#include "picture/BmpReader.h"
-#include "picture/MetafileBytes.h"
-#include "picture/PictureLimits.h"
+#include "communal/picture/BmpReader.h"
+#include "communal/picture/MetafileBytes.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <QtEndian>
 

@@ -1,11 +1,11 @@
 // The enhanced metafile (EMF): records of 32-bit values, each with its type and its size
 // in bytes, the first the EMR_HEADER.
 
-#include "picture/MetafileBytes.h"
-#include "picture/MetafileCanvas.h"
-#include "picture/MetafileDib.h"
-#include "picture/MetafileReader.h"
-#include "picture/MetafileRecords.h"
+#include "communal/picture/MetafileBytes.h"
+#include "communal/picture/MetafileCanvas.h"
+#include "communal/picture/MetafileDib.h"
+#include "communal/picture/MetafileReader.h"
+#include "communal/picture/MetafileRecords.h"
 
 #include <cmath>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "picture/MetafileReader.h"
+#include "communal/picture/MetafileReader.h"
 
-#include "picture/MetafileBytes.h"
-#include "picture/MetafileRecords.h"
-#include "picture/PictureLimits.h"
+#include "communal/picture/MetafileBytes.h"
+#include "communal/picture/MetafileRecords.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <QStringDecoder>
 

@@ -1,12 +1,12 @@
 // The Windows metafile (WMF): an optional placeable header, the META_HEADER, then records
 // of 16-bit words, each with its size in words and its function number.
 
-#include "picture/MetafileBytes.h"
-#include "picture/MetafileCanvas.h"
-#include "picture/MetafileDib.h"
-#include "picture/MetafileReader.h"
-#include "picture/MetafileRecords.h"
-#include "picture/PictureLimits.h"
+#include "communal/picture/MetafileBytes.h"
+#include "communal/picture/MetafileCanvas.h"
+#include "communal/picture/MetafileDib.h"
+#include "communal/picture/MetafileReader.h"
+#include "communal/picture/MetafileRecords.h"
+#include "communal/picture/PictureLimits.h"
 
 #include <cmath>
 #include <optional>

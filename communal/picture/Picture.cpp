@@ -1,13 +1,13 @@
-#include "picture/Picture.h"
+#include "communal/picture/Picture.h"
 
-#include "picture/BmpReader.h"
-#include "picture/GifReader.h"
-#include "picture/IcoReader.h"
-#include "picture/JpegReader.h"
-#include "picture/MetafileReader.h"
-#include "picture/PictureLimits.h"
+#include "communal/picture/BmpReader.h"
+#include "communal/picture/GifReader.h"
+#include "communal/picture/IcoReader.h"
+#include "communal/picture/JpegReader.h"
+#include "communal/picture/MetafileReader.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "FileErrors.h"
+#include "communal/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "picture/PictureLimits.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 void PictureLimits::CheckSize(const QSize& size) {
     if (!SizeAllowed(size))

@@ -1,8 +1,8 @@
-#include "picture/QtImageRead.h"
+#include "communal/picture/QtImageRead.h"
 
-#include "picture/PictureLimits.h"
+#include "communal/picture/PictureLimits.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 ForcedFormatReader::ForcedFormatReader(const QByteArray& data, const char* format)
     : m_bytes(data)

@@ -1,9 +1,9 @@
 // Qt's own texts in Chinese whatever the locale: its translation is compiled in and loaded
 // by the application object, so standard dialogs, the text box's menu and message-box
 // buttons show no English.
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
 
-#include "Memo.h"
+#include "app/platform/Memo.h"
 
 #include <QColorDialog>
 #include <QMenu>

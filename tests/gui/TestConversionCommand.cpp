@@ -1,17 +1,19 @@
 // "开始转换" on the real window: the files it writes, the picture against what Memo1
 // shows, the length limit and the error paths.
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
 
-#include "AnsiText.h"
-#include "AppDir.h"
-#include "AppTitle.h"
-#include "Conversion.h"
-#include "JpegMarkers.h"
-#include "Memo.h"
-#include "MemoPicture.h"
-#include "MessageBoxes.h"
-#include "PicFolder.h"
-#include "Unit1.h"
+#include "app/MemoPicture.h"
+#include "app/Unit1.h"
+#include "app/platform/Memo.h"
+#include "app/platform/MessageBoxes.h"
+#include "communal/AnsiText.h"
+#include "communal/AppDir.h"
+#include "communal/AppTitle.h"
+#include "communal/Conversion.h"
+#include "communal/PicFolder.h"
+#include "tests/util/JpegMarkers.h"
+#include "tests/util/TestClock.h"
+#include "tests/util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +25,6 @@
 #include <memory>
 
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Picture height read from the file's SOF0 segment; -1 for a broken file.
 int jpegHeight(const QByteArray& file) {
     bool wellFormed = false;
@@ -37,20 +34,16 @@ int jpegHeight(const QByteArray& file) {
     return -1;
 }
 
-// Stamps of this second and the next few, for files put in the conversion's way.
-QStringList comingStamps() {
-    QStringList stamps;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s < 5; ++s)
-        stamps << StampName(now.addSecs(s));
-    return stamps;
-}
+// The moment every conversion of these tests happens, by the program's clock.
+const QDateTime Moment(QDate(2012, 3, 5), QTime(9, 7, 2));
+const QString Stamp = QStringLiteral("2012年03月05日09时07分02秒");
 } // namespace
 
 class TestConversionCommand : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TestClock> m_clock;
     QString m_pic;
 
     QStringList picFiles() const { return QDir(m_pic).entryList(QDir::Files, QDir::Name); }
@@ -82,12 +75,14 @@ private slots:
         m_pic = PicFolderOf(GetAppDir());
         QDir().mkpath(m_pic);
         removePicFiles();
-        m_form = std::make_unique<TForm1>();
+        m_clock = std::make_unique<TestClock>(Moment);
+        m_form = MakeOfflineWindow();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
     void cleanup() {
         m_form.reset();
+        m_clock.reset();
         QDir().mkpath(m_pic);
         removePicFiles();
     }
@@ -97,14 +92,10 @@ private slots:
         const int height = memo->height();
         const QString text = QStringLiteral("第一行中文\nsecond line");
         memo->setPlainText(text);
-        const QString before = StampName(QDateTime::currentDateTime());
         QSignalSpy changes(memo, &QTextEdit::textChanged); // each one runs Memo1Change
         const QList<MessageBoxes::Shown> shown = convert();
-        const QString after = StampName(QDateTime::currentDateTime());
 
-        QCOMPARE(picFiles().size(), 2);
-        const QString stamp = picFiles()[0].chopped(4);
-        QVERIFY(stamp >= before && stamp <= after);
+        const QString stamp = Stamp;
         QCOMPARE(picFiles(), (QStringList{stamp + ".jpg", stamp + ".txt"}));
         QCOMPARE(shown.size(), 1);
         QVERIFY(!shown[0].isError);
@@ -119,18 +110,20 @@ private slots:
         QCOMPARE(memo->height(), height);
         QCOMPARE(changes.count(), 3); // one per footer line
 
-        QCOMPARE(readAll(m_pic + "/" + stamp + ".txt"), ToAnsiBytes(AppendFooter(text)));
-        const QByteArray jpeg = readAll(m_pic + "/" + stamp + ".jpg");
+        QCOMPARE(ReadFileBytes(m_pic + "/" + stamp + ".txt"), ToAnsiBytes(AppendFooter(text)));
+        const QByteArray jpeg = ReadFileBytes(m_pic + "/" + stamp + ".jpg");
         QCOMPARE(jpegHeight(jpeg), 5 * 17 + 130);
         QCOMPARE(jpeg, EncodeTextPicture(MemoPicture(*memo)));
 
-        // A second conversion appends a second footer; both are in its files.
+        // A second conversion a second later appends a second footer; both are in its files.
+        m_clock->advance(1);
         convert();
         QCOMPARE(memo->toPlainText(), AppendFooter(AppendFooter(text)));
         const QString last = picFiles().constLast().chopped(4);
-        QCOMPARE(readAll(m_pic + "/" + last + ".txt"),
+        QCOMPARE(last, QStringLiteral("2012年03月05日09时07分03秒"));
+        QCOMPARE(ReadFileBytes(m_pic + "/" + last + ".txt"),
                  ToAnsiBytes(AppendFooter(AppendFooter(text))));
-        QCOMPARE(jpegHeight(readAll(m_pic + "/" + last + ".jpg")), 8 * 17 + 130);
+        QCOMPARE(jpegHeight(ReadFileBytes(m_pic + "/" + last + ".jpg")), 8 * 17 + 130);
 
         // Each footer is one undo step, apart from the typing before it.
         memo->undo();
@@ -208,17 +201,13 @@ private slots:
     }
 
     void existingFilesAreReplaced() {
-        for (const QString& stamp : comingStamps()) {
-            QFile jpg(m_pic + "/" + stamp + ".jpg");
-            QVERIFY(jpg.open(QIODevice::WriteOnly));
-            jpg.write(QByteArray(100000, 'o'));
-        }
+        WriteFileBytes(m_pic + "/" + Stamp + ".jpg", QByteArray(100000, 'o'));
         m_form->Memo1->setPlainText(QStringLiteral("替换"));
         const QList<MessageBoxes::Shown> shown = convert();
         QCOMPARE(shown.size(), 1);
-        const QString stamp = shown[0].text.mid(shown[0].text.indexOf(':') + 1).chopped(4);
-        QCOMPARE(jpegHeight(readAll(m_pic + "/" + stamp + ".jpg")), 4 * 17 + 130);
-        QCOMPARE(readAll(m_pic + "/" + stamp + ".txt"), ToAnsiBytes(AppendFooter("替换")));
+        const QString stamp = Stamp;
+        QCOMPARE(jpegHeight(ReadFileBytes(m_pic + "/" + stamp + ".jpg")), 4 * 17 + 130);
+        QCOMPARE(ReadFileBytes(m_pic + "/" + stamp + ".txt"), ToAnsiBytes(AppendFooter("替换")));
     }
 
     void failuresShowTheErrorAndLeaveNoPartialFile_data() {
@@ -244,20 +233,14 @@ private slots:
         const QString text =
             setup == "too tall" ? QStringLiteral("a\n").repeated(3843) : QStringLiteral("文字");
         memo->setPlainText(text);
-        const QStringList stamps = comingStamps();
         if (setup == "remove Pic")
             QVERIFY(QDir(m_pic).removeRecursively());
         for (const QString& ext : {QStringLiteral("jpg"), QStringLiteral("txt")}) {
             if (setup != "read-only " + ext)
                 continue;
-            for (const QString& stamp : stamps) {
-                const QString path = m_pic + "/" + stamp + "." + ext;
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write("old");
-                file.close();
-                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-            }
+            const QString path = m_pic + "/" + Stamp + "." + ext;
+            WriteFileBytes(path, "old");
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         }
         const QStringList before = picFiles();
 
@@ -266,23 +249,19 @@ private slots:
         QVERIFY(shown[0].isError);
         QCOMPARE(memo->height(), height);
         QCOMPARE(memo->toPlainText(), AppendFooter(text)); // what was done stays done
-        const bool oneOfTheStamps =
-            std::any_of(stamps.begin(), stamps.end(), [&](const QString& s) {
-                const QString path = m_pic + "/" + s;
-                return shown[0].text == (message.contains("%1") ? message.arg(path) : message);
-            });
-        QVERIFY2(oneOfTheStamps, qPrintable(shown[0].text));
+        const QString path = m_pic + "/" + Stamp;
+        QCOMPARE(shown[0].text, message.contains("%1") ? message.arg(path) : message);
 
         const QStringList after = picFiles();
         if (setup == "read-only txt") {
             // The picture was written before the text file failed.
             QCOMPARE(after.size(), before.size() + 1);
             for (const QString& name : before)
-                QCOMPARE(readAll(m_pic + "/" + name), QByteArray("old"));
+                QCOMPARE(ReadFileBytes(m_pic + "/" + name), QByteArray("old"));
         } else {
             QCOMPARE(after, before);
             for (const QString& name : before)
-                QCOMPARE(readAll(m_pic + "/" + name), QByteArray("old"));
+                QCOMPARE(ReadFileBytes(m_pic + "/" + name), QByteArray("old"));
         }
     }
 };

@@ -1,18 +1,18 @@
 // The banners: FormShow against a real HTTP server on 127.0.0.1 and a temporary program
 // folder, the fallback notice, drawing and clicks.
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
 
-#include "GifWriter.h"
-#include "ImageFixtures.h"
-#include "LinkImage.h"
-#include "LocalHttpServer.h"
-#include "MessageBoxes.h"
-#include "TestConfig.h"
-#include "TestFiles.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "app/platform/LinkImage.h"
+#include "app/platform/MessageBoxes.h"
+#include "tests/TestConfig.h"
+#include "tests/util/GifWriter.h"
+#include "tests/util/ImageFixtures.h"
+#include "tests/util/LocalHttpServer.h"
+#include "tests/util/TestFiles.h"
 
-#include "IniScrambledValue.h"
-#include "TovexError.h"
+#include "communal/TovexError.h"
+#include "communal/settings/IniScrambledValue.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -29,12 +29,6 @@
 namespace {
 QByteArray pictureBytes(const QColor& color, const char* format, QSize size = {300, 47}) {
     return EncodedImage(SolidImage(size, color), format);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 // Records the addresses that a click hands to the desktop.
@@ -242,8 +236,7 @@ private:
         put("tovexlink", "fname1", img1.link);
         put("tovexpath", "fname2", img2.address);
         put("tovexlink", "fname2", img2.link);
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return ReadFileBytes(path);
     }
 
 private slots:
@@ -293,10 +286,10 @@ private slots:
             m_settings = settings;
         }
         if (s.placedEarlier)
-            writeFile(m_folder + QStringLiteral("SetConfig.ini"), settings);
+            WriteFileBytes(m_folder + QStringLiteral("SetConfig.ini"), settings);
         for (auto it = s.filesBefore.begin(); it != s.filesBefore.end(); ++it) {
             QDir().mkpath(QFileInfo(m_folder + it.key()).path());
-            writeFile(m_folder + it.key(), it.value());
+            WriteFileBytes(m_folder + it.key(), it.value());
         }
 
         MessageBoxes::Recorder boxes;
@@ -343,9 +336,9 @@ private slots:
     void aCachedFileThatDoesNotLoadKeepsTheEarlierPicture() {
         // img1 loads at the first show; at the next run's show its download fails and the
         // cache now holds a broken file: the error comes up and the banner stays as it was.
-        writeFile(m_folder + QStringLiteral("SetConfig.ini"),
-                  settingsFile({"{base}pics/missing.bmp", Left}, {}));
-        writeFile(m_folder + QStringLiteral("fname1.bmp"), "broken");
+        WriteFileBytes(m_folder + QStringLiteral("SetConfig.ini"),
+                       settingsFile({"{base}pics/missing.bmp", Left}, {}));
+        WriteFileBytes(m_folder + QStringLiteral("fname1.bmp"), "broken");
         MessageBoxes::Recorder boxes;
         auto form = makeForm();
         form->show();
@@ -406,8 +399,8 @@ private slots:
         const QByteArray settings =
             settingsFile({server + "left.bmp", QStringLiteral("http://left.example/")},
                          {server + "right.bmp", QStringLiteral("http://right.example/")});
-        writeFile(m_folder + QStringLiteral("SetConfig.ini"), settings);
-        writeFile(m_folder + QStringLiteral("fname1.bmp"), pictureBytes(Qt::red, "BMP"));
+        WriteFileBytes(m_folder + QStringLiteral("SetConfig.ini"), settings);
+        WriteFileBytes(m_folder + QStringLiteral("fname1.bmp"), pictureBytes(Qt::red, "BMP"));
 
         TForm1 form;
         SettingsSite site{m_folder, server, {}}; // the bounds of every transfer as shipped

@@ -1,15 +1,15 @@
 // The main window as built: the geometry of every control, focus order, hints, the
 // text box's layout rules and the length label.
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
 
-#include "AnsiText.h"
-#include "LargeTexts.h"
-#include "LinkImage.h"
-#include "Memo.h"
-#include "MemoLayout.h"
-#include "SkinFrame.h"
-#include "StatusPanes.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "app/platform/LinkImage.h"
+#include "app/platform/Memo.h"
+#include "app/platform/SkinFrame.h"
+#include "app/platform/StatusPanes.h"
+#include "communal/AnsiText.h"
+#include "communal/render/MemoLayout.h"
+#include "tests/util/LargeTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -67,7 +67,7 @@ private:
 
 private slots:
     void init() {
-        m_form = std::make_unique<TForm1>();
+        m_form = MakeOfflineWindow();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }

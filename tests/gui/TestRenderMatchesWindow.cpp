@@ -2,15 +2,16 @@
 // the window's defaults and with a chosen font and colours, at the screen's pixel ratio:
 // CTest runs this program at 1 and, with QT_SCALE_FACTOR=2, at 2. At either ratio the
 // picture is the text area's device pixels, the same pixels the box shows.
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
+#include "tests/util/TestFiles.h"
 
-#include "Conversion.h"
-#include "JpegMarkers.h"
-#include "Memo.h"
-#include "MemoPicture.h"
-#include "TestConfig.h"
-#include "TovexError.h"
-#include "Unit1.h"
+#include "app/MemoPicture.h"
+#include "app/Unit1.h"
+#include "app/platform/Memo.h"
+#include "communal/Conversion.h"
+#include "communal/TovexError.h"
+#include "tests/TestConfig.h"
+#include "tests/util/JpegMarkers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,11 +20,6 @@
 #include <memory>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QSize jpegSize(const QByteArray& file) {
     bool wellFormed = false;
     for (const JpegSegment& s : ReadJpegSegments(file, &wellFormed))
@@ -46,7 +42,7 @@ private:
 
 private slots:
     void init() {
-        m_form = std::make_unique<TForm1>();
+        m_form = MakeOfflineWindow();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QVERIFY(m_dir.isValid());
@@ -92,9 +88,9 @@ private slots:
         p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        const QByteArray window = readFile(m_dir.filePath(QStringLiteral("window.jpg")));
+        const QByteArray window = ReadFileBytes(m_dir.filePath(QStringLiteral("window.jpg")));
         QVERIFY(window.size() > 1000);
-        QVERIFY(readFile(m_dir.filePath(QStringLiteral("cli.jpg"))) == window);
+        QVERIFY(ReadFileBytes(m_dir.filePath(QStringLiteral("cli.jpg"))) == window);
 
         // The text area's device pixels: its width, and line height x lines + 130.
         const TextPicture picture(MemoPicture(*memo));
@@ -125,7 +121,7 @@ private slots:
         TMemo* memo = m_form->Memo1;
         memo->setPlainText(QStringLiteral("a\n").repeated(lines));
         m_form->txttojpg(m_dir.filePath(QStringLiteral("fits")));
-        QCOMPARE(jpegSize(readFile(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
+        QCOMPARE(jpegSize(ReadFileBytes(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
                  devicePixels(17 * lines + 130));
 
         memo->setPlainText(QStringLiteral("a\n").repeated(lines + 1));

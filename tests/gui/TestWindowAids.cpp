@@ -1,17 +1,18 @@
 // The aids around the text box that open a dialog: font and background colour (the folder
 // opener needs a real desktop platform: tests/e2e); and the frame's behaviour: centring,
 // minimizing, closing, errors.
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
 
-#include "DialogRunner.h"
-#include "FontDialog.h"
-#include "Memo.h"
-#include "MemoLayout.h"
-#include "MessageBoxes.h"
-#include "SkinFrame.h"
-#include "StatusPanes.h"
-#include "TovexError.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "app/platform/DialogRunner.h"
+#include "app/platform/FontDialog.h"
+#include "app/platform/Memo.h"
+#include "app/platform/MessageBoxes.h"
+#include "app/platform/SkinFrame.h"
+#include "app/platform/StatusPanes.h"
+#include "communal/TovexError.h"
+#include "communal/render/MemoLayout.h"
+#include "tests/util/TestClock.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -49,7 +50,7 @@ private:
 
 private slots:
     void init() {
-        m_form = std::make_unique<TForm1>();
+        m_form = MakeOfflineWindow();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
@@ -297,11 +298,12 @@ private slots:
 
     void clockShowsSystemFormatsAndChangesOnlyWhenDue() {
         TClockPane* clock = m_form->RzClockStatus1;
-        QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
-        clock->setClock([&] { return now; });
-        QCOMPARE(clock->text(), TClockPane::ClockText(now, QLocale::system()));
+        const QDateTime start(QDate(2026, 3, 4), QTime(5, 6, 7));
+        TestClock time(start);
+        QVERIFY(clock->refresh());
+        QCOMPARE(clock->text(), TClockPane::ClockText(start, QLocale::system()));
         QVERIFY(!clock->refresh()); // same second: no new text, no repaint
-        now = now.addSecs(1);
+        time.advance(1);
         QVERIFY(clock->refresh());
         QVERIFY(clock->text().endsWith(QStringLiteral("08")));
         QVERIFY(clock->fontMetrics().horizontalAdvance(clock->text()) <=

@@ -2,14 +2,16 @@
 // is written, or Pic is no longer a folder. A clear error, no truncated or temporary file,
 // and an earlier file of the same name as it was. (The missing Pic folder and read-only
 // files in the way are in TestConversionCommand.)
-#include "GuiTestMain.h"
+#include "tests/gui/GuiTestMain.h"
 
-#include "AppDir.h"
-#include "Conversion.h"
-#include "Memo.h"
-#include "MessageBoxes.h"
-#include "PicFolder.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "app/platform/Memo.h"
+#include "app/platform/MessageBoxes.h"
+#include "communal/AppDir.h"
+#include "communal/Conversion.h"
+#include "communal/PicFolder.h"
+#include "tests/util/TestClock.h"
+#include "tests/util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +24,6 @@
 #include <memory>
 
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // A file size limit for this process while the object lives, as a full disk would set it:
 // a write past it fails with EFBIG instead of raising SIGXFSZ.
 class FileSizeLimit {
@@ -77,7 +74,7 @@ private slots:
     }
     void init() {
         clearPic();
-        m_form = std::make_unique<TForm1>();
+        m_form = MakeOfflineWindow();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
@@ -110,18 +107,11 @@ private slots:
         QFETCH(int, reason);
         m_form->Memo1->setPlainText(text);
 
-        // Earlier files under every name the conversion may take in the next seconds.
-        QStringList stamps;
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int s = 0; s < 5; ++s)
-            stamps << StampName(now.addSecs(s));
-        for (const QString& stamp : stamps) {
-            for (const char* ext : {".jpg", ".txt"}) {
-                QFile earlier(m_pic + QLatin1Char('/') + stamp + QLatin1String(ext));
-                QVERIFY(earlier.open(QIODevice::WriteOnly));
-                earlier.write("earlier");
-            }
-        }
+        // Earlier files under the names the conversion takes.
+        const TestClock clock(QDateTime(QDate(2012, 3, 5), QTime(9, 7, 2)));
+        const QString stamp = StampName();
+        for (const char* ext : {".jpg", ".txt"})
+            WriteFileBytes(m_pic + QLatin1Char('/') + stamp + QLatin1String(ext), "earlier");
         const QStringList before = picFiles();
         if (picIsAFile) {
             QVERIFY(QDir(m_pic).removeRecursively());
@@ -142,14 +132,9 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1); // the error, no confirmation
         const auto& shown = boxes.shown().first();
         QVERIFY(shown.isError);
-        QString stamp;
-        for (const QString& s : stamps) {
-            const QString path = m_pic + QLatin1Char('/') + s + QLatin1Char('.') + failing;
-            if (shown.text == QStringLiteral("Cannot create file \"%1\". %2.")
-                                  .arg(path, QString::fromLocal8Bit(std::strerror(reason))))
-                stamp = s;
-        }
-        QVERIFY2(!stamp.isEmpty(), qPrintable(shown.text));
+        const QString path = m_pic + QLatin1Char('/') + stamp + QLatin1Char('.') + failing;
+        QCOMPARE(shown.text, QStringLiteral("Cannot create file \"%1\". %2.")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(reason))));
         if (picIsAFile)
             return; // nothing can have been written
 
@@ -157,7 +142,7 @@ private slots:
         // earlier file as it was, except the picture when only the text file failed.
         QCOMPARE(picFiles(), before);
         for (const QString& name : before) {
-            const QByteArray content = readAll(m_pic + QLatin1Char('/') + name);
+            const QByteArray content = ReadFileBytes(m_pic + QLatin1Char('/') + name);
             if (failing == QLatin1String("txt") && name == stamp + QLatin1String(".jpg")) {
                 QVERIFY(content.startsWith("\xFF\xD8\xFF"));
                 QVERIFY(content.endsWith("\xFF\xD9"));

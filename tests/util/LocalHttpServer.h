@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <thread>
 
 // A real HTTP server on 127.0.0.1 at a free port, serving on its own thread for the
@@ -17,13 +18,18 @@ public:
 
     httplib::Server& server() { return m_server; }
 
+    // False when the server cannot bind, or is not listening within a second.
     bool start() {
         m_port = m_server.bind_to_any_port("127.0.0.1");
         if (m_port <= 0)
             return false;
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!m_server.is_running()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return true;
     }
 

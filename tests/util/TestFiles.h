@@ -4,12 +4,13 @@
 #include <QFile>
 #include <QString>
 
-// Whole files for tests: the bytes of a file (a null QByteArray when it cannot be read, so
-// that a missing file never equals an empty one), and a file written with exactly these
-// bytes (a test that cannot write its fixture stops at once).
+// Whole files for tests. A file that cannot be read reads as "<cannot read PATH>", so that
+// a missing file never compares equal to an empty one and a failure names it; a fixture
+// that cannot be written stops the test program at once.
 inline QByteArray ReadFileBytes(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                          : QByteArray("<cannot read ") + path.toUtf8() + '>';
 }
 
 inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {

@@ -1,10 +1,10 @@
-#include "TextPicture.h"
+#include "communal/render/TextPicture.h"
 
-#include "JpegBandEncoder.h"
-#include "MemoDocumentLayout.h"
-#include "MemoLayout.h"
-#include "PngWriter.h"
-#include "TovexError.h"
+#include "communal/TovexError.h"
+#include "communal/render/JpegBandEncoder.h"
+#include "communal/render/MemoDocumentLayout.h"
+#include "communal/render/MemoLayout.h"
+#include "communal/render/PngWriter.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "MemoLayout.h"
+#include "communal/render/MemoLayout.h"
 
-#include "MemoDocumentLayout.h"
+#include "communal/render/MemoDocumentLayout.h"
 
 #include <QFontMetrics>
 #include <QTextBlock>

@@ -33,6 +33,11 @@ struct DownloadLimits {
 // earlier content. Otherwise false, with the file untouched and no file created where none
 // was: the content goes into a temporary file beside the target, renamed over it only after
 // success. Never throws, never shows anything.
+// Whether the program fetches from an address, or hands it to the desktop for a click on a
+// banner: http and https addresses with a host alone, so that nothing from the network can
+// make it read or open a local file or program.
+bool IsWebAddress(const QString& url);
+
 bool DownloadUrlToFile(const QString& url, const QString& filePath);
 bool DownloadUrlToFile(const QString& url, const QString& filePath, const DownloadLimits& limits);
 
@@ -40,8 +45,11 @@ bool DownloadUrlToFile(const QString& url, const QString& filePath, const Downlo
 // put between them (the folder ends with its own slash).
 QString SettingsFileUrl(const QString& serverBase, const QString& productCode);
 
+// The local settings file in the program folder (ending with "/"): SetConfig.ini.
+QString SettingsFilePath(const QString& programFolder);
+
 // Fetches the settings file of the product from BuildSettings::SettingsServerBase into
-// GetAppDir() + "SetConfig.ini"; the result of DownloadUrlToFile.
+// SettingsFilePath(GetAppDir()); the result of DownloadUrlToFile.
 bool FetchSettingsFile(const QString& productCode);
 // The same from another server folder into another program folder (ending with "/").
 bool FetchSettingsFile(const QString& productCode, const QString& serverBase,

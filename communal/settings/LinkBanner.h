@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BuildSettings.h"
-#include "Download.h"
-#include "picture/Picture.h"
+#include "communal/BuildSettings.h"
+#include "communal/picture/Picture.h"
+#include "communal/settings/Download.h"
 
 #include <QSize>
 #include <QString>
@@ -45,10 +45,6 @@ QString PictureAddressExtension(const QString& address);
 // extension holds "/", "\" or "..": such a name could reach outside the program folder,
 // so it is neither downloaded to nor read.
 QString BannerCachePath(const QString& programFolder, const QString& key, const QString& address);
-
-// Whether a click may hand the link to the desktop: only http and https addresses with a
-// host, so that a link from the settings file cannot open a local file or program.
-bool IsOpenableLink(const QString& url);
 
 // The notice of a banner without a picture: drawn on the banner's bitmap (a new white one
 // of the banner's size when it has no picture), a red-outlined white square (0,0)-(10,10)

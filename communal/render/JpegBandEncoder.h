@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JpegWriter.h"
+#include "communal/render/JpegWriter.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "PngWriter.h"
+#include "communal/render/PngWriter.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "JpegWriter.h"
+#include "communal/render/JpegWriter.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <QImage>
 

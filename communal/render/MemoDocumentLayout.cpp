@@ -1,6 +1,6 @@
-#include "MemoDocumentLayout.h"
+#include "communal/render/MemoDocumentLayout.h"
 
-#include "MemoLayout.h"
+#include "communal/render/MemoLayout.h"
 
 #include <QPainter>
 #include <QTextBlock>

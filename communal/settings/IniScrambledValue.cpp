@@ -1,7 +1,7 @@
-#include "IniScrambledValue.h"
+#include "communal/settings/IniScrambledValue.h"
 
-#include "Cipher.h"
-#include "IniFile.h"
+#include "communal/settings/Cipher.h"
+#include "communal/settings/IniFile.h"
 
 namespace {
 constexpr quint8 WriteMode = 1;

@@ -1,11 +1,12 @@
-#include "SettingsCheck.h"
+#include "communal/settings/SettingsCheck.h"
 
-#include "AnsiText.h"
-#include "AppTitle.h"
-#include "Cipher.h"
-#include "IniFile.h"
-#include "LinkBanner.h"
-#include "picture/Picture.h"
+#include "communal/AnsiText.h"
+#include "communal/AppTitle.h"
+#include "communal/picture/Picture.h"
+#include "communal/settings/Cipher.h"
+#include "communal/settings/Download.h"
+#include "communal/settings/IniFile.h"
+#include "communal/settings/LinkBanner.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -45,7 +46,7 @@ void judgePicture(CheckedEntry& entry) {
     }
     const QString extension = PictureAddressExtension(entry.text);
     const QString cacheName = entry.key + extension;
-    if (!IsOpenableLink(entry.text)) {
+    if (!IsWebAddress(entry.text)) {
         entry.outcome = banner + QStringLiteral(" never downloads it: it shows the picture of an "
                                                 "earlier run, else the notice");
         entry.warnings << QStringLiteral("not an http or https address");
@@ -93,7 +94,7 @@ void judgeLink(CheckedEntry& entry) {
     if (entry.text.isEmpty()) {
         entry.outcome = QStringLiteral("a click on %1 does nothing").arg(banner);
         entry.warnings << QStringLiteral("no link");
-    } else if (!IsOpenableLink(entry.text)) {
+    } else if (!IsWebAddress(entry.text)) {
         entry.outcome = QStringLiteral("a click on %1 does nothing: the program opens only http "
                                        "and https addresses")
                             .arg(banner);

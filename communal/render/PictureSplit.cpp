@@ -1,6 +1,6 @@
-#include "PictureSplit.h"
+#include "communal/render/PictureSplit.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 #include <algorithm>
 

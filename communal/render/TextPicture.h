@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JpegBandEncoder.h"
+#include "communal/render/JpegBandEncoder.h"
 
 #include <QByteArray>
 #include <QColor>

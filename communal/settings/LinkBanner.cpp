@@ -1,9 +1,9 @@
-#include "LinkBanner.h"
+#include "communal/settings/LinkBanner.h"
 
-#include "AnsiText.h"
-#include "AppDir.h"
-#include "BuildSettings.h"
-#include "IniScrambledValue.h"
+#include "communal/AnsiText.h"
+#include "communal/AppDir.h"
+#include "communal/BuildSettings.h"
+#include "communal/settings/IniScrambledValue.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -65,13 +65,6 @@ QString BannerCachePath(const QString& programFolder, const QString& key, const 
     return programFolder + key + extension;
 }
 
-bool IsOpenableLink(const QString& url) {
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme();
-    return parsed.isValid() && !parsed.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 void DrawFallbackNotice(LinkBannerTarget& image, const QString& homePage) {
     QImage& bitmap =
         image.bannerPicture().bitmapForDrawing(image.bannerSize(), image.bannerPixelRatio());
@@ -100,7 +93,7 @@ void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& 
 
 void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code,
                     const SettingsSite& site) {
-    const QString settingsPath = site.programFolder + QStringLiteral("SetConfig.ini");
+    const QString settingsPath = SettingsFilePath(site.programFolder);
     const QString address = readSetting(settingsPath, code + QStringLiteral("path"), key);
     const QString link = readSetting(settingsPath, code + QStringLiteral("link"), key);
     const QString cachePath = BannerCachePath(site.programFolder, key, address);

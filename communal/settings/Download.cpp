@@ -1,7 +1,7 @@
-#include "Download.h"
+#include "communal/settings/Download.h"
 
-#include "AppDir.h"
-#include "BuildSettings.h"
+#include "communal/AppDir.h"
+#include "communal/BuildSettings.h"
 
 #include <QSaveFile>
 #include <QUrl>
@@ -93,12 +93,6 @@ int checkPace(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexce
     return static_cast<Transfer*>(user)->pace.stalled() ? 1 : 0;
 }
 
-bool isHttpUrl(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 bool pastDeadline(const DownloadLimits& limits) {
     return limits.deadline && Clock::now() >= *limits.deadline;
 }
@@ -147,7 +141,7 @@ bool setOptions(CURL* curl, const QByteArray& url, const DownloadLimits& limits,
 
 bool transfer(const QString& url, const QString& filePath, const DownloadLimits& limits) {
     const QUrl parsed(url);
-    if (url.isEmpty() || !isHttpUrl(parsed) || filePath.isEmpty())
+    if (!IsWebAddress(url) || filePath.isEmpty())
         return false;
     if (pastDeadline(limits))
         return false;
@@ -181,6 +175,17 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
 
 } // namespace
 
+bool IsWebAddress(const QString& url) {
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme();
+    return parsed.isValid() && !parsed.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString SettingsFilePath(const QString& programFolder) {
+    return programFolder + QStringLiteral("SetConfig.ini");
+}
+
 bool DownloadUrlToFile(const QString& url, const QString& filePath) {
     return DownloadUrlToFile(url, filePath, DownloadLimits{});
 }
@@ -205,5 +210,5 @@ bool FetchSettingsFile(const QString& productCode) {
 bool FetchSettingsFile(const QString& productCode, const QString& serverBase,
                        const QString& programFolder, const DownloadLimits& limits) {
     return DownloadUrlToFile(SettingsFileUrl(serverBase, productCode),
-                             programFolder + QStringLiteral("SetConfig.ini"), limits);
+                             SettingsFilePath(programFolder), limits);
 }

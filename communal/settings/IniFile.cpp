@@ -1,7 +1,7 @@
-#include "IniFile.h"
+#include "communal/settings/IniFile.h"
 
-#include "AnsiText.h"
-#include "TovexError.h"
+#include "communal/AnsiText.h"
+#include "communal/TovexError.h"
 
 #include <QFile>
 #include <QFileInfo>

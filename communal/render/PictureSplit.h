@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextPicture.h"
+#include "communal/render/TextPicture.h"
 
 #include <vector>
 

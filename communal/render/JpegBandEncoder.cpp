@@ -1,6 +1,6 @@
-#include "JpegBandEncoder.h"
+#include "communal/render/JpegBandEncoder.h"
 
-#include "TovexError.h"
+#include "communal/TovexError.h"
 
 JpegBandEncoder::JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding,
                                  const JpegOptions& options)
