@@ -110,6 +110,24 @@ private slots:
                  QByteArray("Z"));
     }
 
+    // As the profile functions do: one pair of matching quotes around a value goes.
+    void quotesAroundAValue_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("double quotes") << QByteArray("k=\"12D3\"") << QByteArray("12D3");
+        QTest::newRow("single quotes") << QByteArray("k='12D3'") << QByteArray("12D3");
+        QTest::newRow("spaces outside the quotes") << QByteArray("k =  \" 12 \"  ") << QByteArray(" 12 ");
+        QTest::newRow("quotes that do not match") << QByteArray("k=\"12D3'") << QByteArray("\"12D3'");
+        QTest::newRow("a lone quote") << QByteArray("k=\"") << QByteArray("\"");
+        QTest::newRow("quotes inside") << QByteArray("k=1\"2\"3") << QByteArray("1\"2\"3");
+    }
+    void quotesAroundAValue() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, value);
+        QCOMPARE(IniTextValue("[s]\r\n" + line + "\r\n", QStringLiteral("s"), QStringLiteral("k")),
+                 value);
+    }
+
     void storedTextIsReadUpTo2047Characters() {
         QByteArray plain;
         for (int i = 0; i < 1500; ++i)
