@@ -197,12 +197,30 @@ def wmf_color(function: int, color: int, *words: int) -> bytes:
     return wmf_record(function, struct.pack("<I", color) + struct.pack(f"<{len(words)}h", *words))
 
 
+def wmf_largest_record(records: bytes) -> int:
+    """The largest record in words, up to one whose size breaks the chain."""
+    largest, at = 3, 0
+    while at + 6 <= len(records):
+        words = struct.unpack_from("<I", records, at)[0]
+        if words < 3 or at + 2 * words > len(records):
+            break
+        largest, at = max(largest, words), at + 2 * words
+    return largest
+
+
+# The header's size and largest record are right, as readers other than ours rely on them.
 def wmf_plain(records: bytes, objects: int = 8) -> bytes:
-    return struct.pack("<HHHIHIH", 1, 9, 0x0300, 0, objects, 0, 0) + records + wmf_record(0)
+    records += wmf_record(0)
+    return struct.pack("<HHHIHIH", 1, 9, 0x0300, 9 + len(records) // 2, objects,
+                       wmf_largest_record(records), 0) + records
 
 
 def wmf_placeable(records: bytes, box=(0, 0, 100, 50), inch: int = 96) -> bytes:
-    return struct.pack("<IH4hHIH", 0x9AC6CDD7, 0, *box, inch, 0, 0) + wmf_plain(records)
+    header = struct.pack("<IH4hHI", 0x9AC6CDD7, 0, *box, inch, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", header):
+        checksum ^= word
+    return header + struct.pack("<H", checksum) + wmf_plain(records)
 
 
 def wmf_pen(style: int, width: int, color: int) -> bytes:
@@ -282,10 +300,23 @@ def emf_ints(kind: int, *values: int) -> bytes:
     return emf_record(kind, struct.pack(f"<{len(values)}I", *(v & 0xFFFFFFFF for v in values)))
 
 
+def emf_record_count(records: bytes) -> int:
+    count, at = 0, 0
+    while at + 8 <= len(records):
+        size = struct.unpack_from("<I", records, at + 4)[0]
+        count += 1
+        if size < 8:
+            break
+        at += size
+    return count
+
+
 def emf_file(records: bytes, frame=(0, 0, 2540, 1270), bounds=(0, 0, 95, 47)) -> bytes:
+    records += emf_ints(14, 0, 0, 20)
     header = struct.pack("<II4i4iIIIIHHIII4i", 1, 88, *bounds, *frame, 0x464D4520, 0x10000,
-                         0, 0, 16, 0, 0, 0, 0, 960, 960, 254, 254)
-    return header + records + emf_ints(14, 0, 0, 20)
+                         88 + len(records), 1 + emf_record_count(records), 16, 0, 0, 0, 0,
+                         960, 960, 254, 254)
+    return header + records
 
 
 def emf_xform(kind: int, m11, m12, m21, m22, dx, dy, mode=None) -> bytes:

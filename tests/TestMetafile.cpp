@@ -5,188 +5,17 @@
 #include "communal/picture/MetafileReader.h"
 #include "communal/picture/MetafileRecords.h"
 #include "communal/picture/Picture.h"
+#include "tests/util/MetafileWriter.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace {
-// ---- Writing metafiles
-
-class Bytes {
-public:
-    Bytes& u8(int v) {
-        m_data.append(char(v));
-        return *this;
-    }
-    Bytes& u16(int v) {
-        char b[2];
-        qToLittleEndian<quint16>(quint16(v), b);
-        m_data.append(b, 2);
-        return *this;
-    }
-    Bytes& u32(qint64 v) {
-        char b[4];
-        qToLittleEndian<quint32>(quint32(v), b);
-        m_data.append(b, 4);
-        return *this;
-    }
-    Bytes& f32(float v) {
-        quint32 bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    Bytes& raw(const QByteArray& bytes) {
-        m_data.append(bytes);
-        return *this;
-    }
-    Bytes& words(std::initializer_list<int> values) {
-        for (int v : values)
-            u16(v);
-        return *this;
-    }
-    Bytes& ints(std::initializer_list<qint64> values) {
-        for (qint64 v : values)
-            u32(v);
-        return *this;
-    }
-    const QByteArray& data() const { return m_data; }
-
-private:
-    QByteArray m_data;
-};
-
-quint32 colorRef(QRgb rgb) {
-    return quint32(qRed(rgb)) | quint32(qGreen(rgb)) << 8 | quint32(qBlue(rgb)) << 16;
-}
-
-// A 2 x 2 bitmap, 24 bits: red and white on the top row, blue and green below.
-QByteArray dib2x2(bool bottomUp) {
-    Bytes dib;
-    dib.ints({40, 2, bottomUp ? 2 : -2}).words({1, 24}).ints({0, 16, 0, 0, 0, 0});
-    const auto row = [&dib](QRgb left, QRgb right) {
-        dib.u8(qBlue(left)).u8(qGreen(left)).u8(qRed(left));
-        dib.u8(qBlue(right)).u8(qGreen(right)).u8(qRed(right));
-        dib.u16(0); // rows are padded to four bytes
-    };
-    if (bottomUp) {
-        row(qRgb(0, 0, 255), qRgb(0, 255, 0));
-        row(qRgb(255, 0, 0), qRgb(255, 255, 255));
-    } else {
-        row(qRgb(255, 0, 0), qRgb(255, 255, 255));
-        row(qRgb(0, 0, 255), qRgb(0, 255, 0));
-    }
-    return dib.data();
-}
-
-class Wmf {
-public:
-    // A record of 16-bit parameters, in the order the record stores them.
-    Wmf& record(int function, std::initializer_list<int> words) {
-        Bytes params;
-        params.words(words);
-        return record(function, params.data());
-    }
-    Wmf& record(int function, const QByteArray& params) {
-        Bytes r;
-        r.u32(3 + params.size() / 2).u16(function).raw(params);
-        m_records += r.data();
-        return *this;
-    }
-    // A record whose size field says words, whatever follows.
-    Wmf& brokenRecord(qint64 words) {
-        m_records += Bytes().u32(words).u16(0x041B).words({1, 2, 3, 4}).data();
-        return *this;
-    }
-
-    Wmf& pen(QRgb color, int width = 0) {
-        const quint32 c = colorRef(color);
-        return record(0x02FA, {0, width, 0, int(c & 0xFFFF), int(c >> 16)});
-    }
-    Wmf& brush(QRgb color) {
-        const quint32 c = colorRef(color);
-        return record(0x02FC, {0, int(c & 0xFFFF), int(c >> 16), 0});
-    }
-    Wmf& select(int index) { return record(0x012D, {index}); }
-    Wmf& rectangle(int l, int t, int r, int b) { return record(0x041B, {b, r, t, l}); }
-    Wmf& ellipse(int l, int t, int r, int b) { return record(0x0418, {b, r, t, l}); }
-    Wmf& windowOrg(int x, int y) { return record(0x020B, {y, x}); }
-    Wmf& windowExt(int x, int y) { return record(0x020C, {y, x}); }
-
-    QByteArray plain(int objects = 8) const {
-        Bytes file;
-        file.words({1, 9, 0x0300}).u32(0).u16(objects).u32(0).u16(0);
-        return file.data() + m_records + eof();
-    }
-    QByteArray placeable(int left, int top, int right, int bottom, int inch,
-                         int objects = 8) const {
-        Bytes file;
-        file.u32(0x9AC6CDD7).words({0, left, top, right, bottom, inch}).u32(0).u16(0);
-        return file.data() + plain(objects);
-    }
-
-private:
-    static QByteArray eof() { return Bytes().u32(3).u16(0).data(); }
-    QByteArray m_records;
-};
-
-class Emf {
-public:
-    Emf& record(quint32 type, const QByteArray& params) {
-        m_records += Bytes().u32(type).u32(8 + params.size()).raw(params).data();
-        return *this;
-    }
-    Emf& record(quint32 type, std::initializer_list<qint64> values) {
-        return record(type, Bytes().ints(values).data());
-    }
-    Emf& raw(const QByteArray& records) {
-        m_records += records;
-        return *this;
-    }
-    const QByteArray& records() const { return m_records; }
-    Emf& pen(int index, QRgb color) { return record(38, {index, 0, 0, 0, colorRef(color)}); }
-    Emf& brush(int index, QRgb color) { return record(39, {index, 0, colorRef(color), 0}); }
-    Emf& select(qint64 index) { return record(37, {index}); }
-    Emf& rectangle(int l, int t, int r, int b) { return record(43, {l, t, r, b}); }
-    Emf& transform(quint32 type, QTransform t, qint64 mode = -1) {
-        Bytes x;
-        x.f32(t.m11()).f32(t.m12()).f32(t.m21()).f32(t.m22()).f32(t.dx()).f32(t.dy());
-        if (mode >= 0)
-            x.u32(mode);
-        return record(type, x.data());
-    }
-
-    // A reference device of exactly 96 pixels per inch (960 pixels on 254 mm), so that
-    // device pixels are picture pixels.
-    QByteArray file(QRect frame, QRect bounds = QRect(0, 0, 1, 1)) const {
-        Bytes header;
-        header.ints({1, 88, bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
-                     frame.left(), frame.top(), frame.right(), frame.bottom(), 0x464D4520, 0x10000,
-                     0, 0});
-        header.words({16, 0}).ints({0, 0, 0, 960, 960, 254, 254});
-        return header.data() + m_records + Bytes().ints({14, 20, 0, 0, 20}).data();
-    }
-    // Frame of a 96 x 48 picture, in hundredths of a millimetre.
-    QByteArray file96x48() const { return file(QRect(QPoint(0, 0), QPoint(2540, 1270))); }
-
-private:
-    QByteArray m_records;
-};
-
-// An EMF record for StretchDIBits of a bitmap into x, y, w, h from its source rectangle.
-QByteArray stretchDibits(int x, int y, int w, int h, QRect source, const QByteArray& dib) {
-    Bytes r;
-    const int infoBytes = 40;
-    const int offInfo = 8 + 72;
-    r.ints({0, 0, 0, 0, x, y, source.x(), source.y(), source.width(), source.height(), offInfo,
-            infoBytes, offInfo + infoBytes, dib.size() - infoBytes, 0, 0x00CC0020, w, h});
-    return r.raw(dib).data();
-}
-
 // ---- Looking at pictures
 
 const QRgb Red = qRgb(255, 0, 0);
@@ -207,6 +36,21 @@ QRect inkBounds(const QImage& image) {
             if (qAlpha(image.pixel(x, y)) != 0)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
+}
+
+// The lengths of the painted runs along row y, left to right.
+std::vector<int> runsOnRow(const QImage& image, int y) {
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 0; x <= image.width(); ++x) {
+        if (x < image.width() && qAlpha(image.pixel(x, y)) != 0) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
 }
 
 QString messageOf(const QByteArray& data) {
@@ -405,7 +249,7 @@ private slots:
     void textIsDrawnInsideItsBox_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QRect>("box");
-        const quint32 red = colorRef(Red);
+        const quint32 red = ColorRefOf(Red);
         Wmf wmf;
         wmf.record(0x0209, {int(red & 0xFFFF), int(red >> 16)}).record(0x0102, {1});
         Bytes font;
@@ -451,6 +295,52 @@ private slots:
         QVERIFY(red);
     }
 
+    // The dash lengths of the pen styles are not documented, only their kinds: a dashed
+    // line has gaps, a dotted one shorter runs, a dash-dot one runs of two lengths, a
+    // dash-dot-dot one two short runs after each long one.
+    void penStylesDashTheLine_data() {
+        QTest::addColumn<int>("style");
+        QTest::newRow("PS_SOLID") << 0;
+        QTest::newRow("PS_DASH") << 1;
+        QTest::newRow("PS_DOT") << 2;
+        QTest::newRow("PS_DASHDOT") << 3;
+        QTest::newRow("PS_DASHDOTDOT") << 4;
+        QTest::newRow("PS_NULL") << 5;
+    }
+    void penStylesDashTheLine() {
+        QFETCH(int, style);
+        Wmf wmf;
+        wmf.pen(Red, 0, style).select(0).record(0x0214, {10, 0}).record(0x0213, {10, 199});
+        wmf.pen(Red, 0, 1).select(1).record(0x0214, {20, 0}).record(0x0213, {20, 199});
+        const QImage image = ReadWmf(wmf.placeable(0, 0, 200, 30, 96));
+        const std::vector<int> runs = runsOnRow(image, 10);
+        const std::vector<int> dashes = runsOnRow(image, 20);
+        const int longest = runs.empty() ? 0 : *std::max_element(runs.begin(), runs.end());
+        const int shortest = runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
+        switch (style) {
+        case 0: // a line leaves out its last point
+            QCOMPARE(runs, std::vector<int>{199});
+            break;
+        case 1:
+            QVERIFY(runs.size() > 4);
+            break;
+        case 2:
+            QVERIFY(runs.size() > 4);
+            QVERIFY(longest < dashes[1]);
+            break;
+        case 3:
+            QVERIFY(longest > shortest);
+            QVERIFY(runs[1] != runs[2] && runs[3] == runs[1] && runs[4] == runs[2]);
+            break;
+        case 4:
+            QVERIFY(runs[3] > runs[4] && runs[4] == runs[5] && runs[6] == runs[3]);
+            break;
+        default:
+            QVERIFY(runs.empty());
+            break;
+        }
+    }
+
     // GBK text from a WMF: a character of two bytes advances by both bytes' advances.
     void ansiTextTakesTheAdvancesOfItsBytes() {
         const std::vector<double> byteAdvances = {10, 10, 5};
@@ -467,7 +357,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QRect>("target"); // 20 x 20, one 10 x 10 quarter per pixel
         for (bool bottomUp : {true, false}) {
-            const QByteArray dib = dib2x2(bottomUp);
+            const QByteArray dib = Dib2x2(bottomUp);
             const char* order = bottomUp ? "bottom-up" : "top-down";
             // StretchDIB: rop, usage, source h, w, y, x, destination h, w, y, x, bitmap.
             Wmf wmf;
@@ -477,7 +367,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("wmf StretchDIB, %1").arg(order)))
                 << wmf.placeable(0, 0, 100, 50, 96) << QRect(30, 10, 20, 20);
             Emf emf;
-            emf.record(81, stretchDibits(30, 10, 20, 20, QRect(0, 0, 2, 2), dib));
+            emf.record(81, StretchDibits(30, 10, 20, 20, QRect(0, 0, 2, 2), dib));
             QTest::newRow(qPrintable(QStringLiteral("emf StretchDIBits, %1").arg(order)))
                 << emf.file96x48() << QRect(30, 10, 20, 20);
         }
@@ -486,7 +376,7 @@ private slots:
         const int offInfo = 8 + 100;
         stretch.ints({0, 0, 0, 0, 30, 10, 20, 20, 0x00CC0020, 0, 0});
         stretch.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0);
-        stretch.ints({0, 0, offInfo, 40, offInfo + 40, 16, 2, 2}).raw(dib2x2(true));
+        stretch.ints({0, 0, offInfo, 40, offInfo + 40, 16, 2, 2}).raw(Dib2x2(true));
         QTest::newRow("emf StretchBlt")
             << Emf().record(77, stretch.data()).file96x48() << QRect(30, 10, 20, 20);
         // DIBBitBlt: rop, source y, x, height, width, destination y, x, bitmap (1:1, so
@@ -494,7 +384,7 @@ private slots:
         Wmf blt;
         blt.record(0x020C, {50, 100}); // window 100 x 50 over the 100 x 50 picture
         blt.record(0x0940,
-                   Bytes().u32(0x00CC0020).words({0, 0, 2, 2, 5, 40}).raw(dib2x2(true)).data());
+                   Bytes().u32(0x00CC0020).words({0, 0, 2, 2, 5, 40}).raw(Dib2x2(true)).data());
         QTest::newRow("wmf DIBBitBlt, no scaling")
             << blt.placeable(0, 0, 100, 50, 96) << QRect(40, 5, 2, 2);
     }
@@ -516,7 +406,7 @@ private slots:
     // StretchDIBits counts source rows from the bitmap's first stored row, the bottom one.
     void bitmapSourceRectangleCountsFromTheStoredRows() {
         Emf emf;
-        emf.record(81, stretchDibits(10, 10, 8, 8, QRect(1, 0, 1, 1), dib2x2(true)));
+        emf.record(81, StretchDibits(10, 10, 8, 8, QRect(1, 0, 1, 1), Dib2x2(true)));
         const QImage image = ReadEmf(emf.file96x48());
         QCOMPARE(inkBounds(image), QRect(10, 10, 8, 8));
         QCOMPARE(at(image, 13, 13), Green);

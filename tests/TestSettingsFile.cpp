@@ -116,8 +116,10 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::newRow("double quotes") << QByteArray("k=\"12D3\"") << QByteArray("12D3");
         QTest::newRow("single quotes") << QByteArray("k='12D3'") << QByteArray("12D3");
-        QTest::newRow("spaces outside the quotes") << QByteArray("k =  \" 12 \"  ") << QByteArray(" 12 ");
-        QTest::newRow("quotes that do not match") << QByteArray("k=\"12D3'") << QByteArray("\"12D3'");
+        QTest::newRow("spaces outside the quotes")
+            << QByteArray("k =  \" 12 \"  ") << QByteArray(" 12 ");
+        QTest::newRow("quotes that do not match")
+            << QByteArray("k=\"12D3'") << QByteArray("\"12D3'");
         QTest::newRow("a lone quote") << QByteArray("k=\"") << QByteArray("\"");
         QTest::newRow("quotes inside") << QByteArray("k=1\"2\"3") << QByteArray("1\"2\"3");
     }

@@ -9,6 +9,8 @@
 #   tools/dev.sh threads   the tests of the code on two threads, built with TSan in build-tsan
 #   tools/dev.sh format    checks that every C++ file is as clang-format writes it
 #   tools/dev.sh layers    checks that the includes keep the tree's layers
+#   tools/dev.sh goldens   writes the metafile player's golden pictures into tests/data/metafile
+#   tools/dev.sh metafile-reference [FILE...]  our metafile player against libemf2svg and libwmf
 #   tools/dev.sh fuzz [SECONDS [NAME...]]  the libFuzzer targets with clang (fuzz/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +26,9 @@ PACKAGES=(
     libcpp-httplib-dev
     time libjpeg-turbo-progs pango1.0-tools python3 man-db
 )
+
+# Only for the metafile reference check.
+REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
 
 # Only for the fuzz targets.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
@@ -97,13 +102,25 @@ case "${1:-}" in
     layers)
         bash tools/check-layers.sh
         ;;
+    goldens)
+        install_packages "${PACKAGES[@]}"
+        build
+        mkdir -p tests/data/metafile
+        QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/make_metafile_goldens" tests/data/metafile
+        ;;
+    metafile-reference)
+        shift
+        install_packages "${PACKAGES[@]}" "${REFERENCE_PACKAGES[@]}"
+        build
+        exec bash tests/reference/metafile-reference.sh "$BUILD_DIR/bin/metafile_reference" "$@"
+        ;;
     fuzz)
         shift
         install_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
         exec bash fuzz/run.sh "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|install|uninstall|sanitize|threads|format|layers|fuzz" >&2
+        echo "usage: $0 run|test|build|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
         exit 2
         ;;
 esac

@@ -47,37 +47,74 @@ bool isFinite(const QTransform& t) {
 }
 
 Qt::PenStyle dashOf(int style) {
-    switch (style & 0x0F) {
-    case 1:
+    switch (style & Gdi::PS_STYLE_MASK) {
+    case Gdi::PS_DASH:
         return Qt::DashLine;
-    case 2:
-    case 8: // PS_ALTERNATE
+    case Gdi::PS_DOT:
+    case Gdi::PS_ALTERNATE:
         return Qt::DotLine;
-    case 3:
+    case Gdi::PS_DASHDOT:
         return Qt::DashDotLine;
-    case 4:
+    case Gdi::PS_DASHDOTDOT:
         return Qt::DashDotDotLine;
-    case 5:
+    case Gdi::PS_NULL:
         return Qt::NoPen;
     default: // solid, inside frame, user style
         return Qt::SolidLine;
     }
 }
 
+Qt::PenCapStyle capOf(int style) {
+    switch (style & Gdi::PS_ENDCAP_MASK) {
+    case Gdi::PS_ENDCAP_SQUARE:
+        return Qt::SquareCap;
+    case Gdi::PS_ENDCAP_FLAT:
+        return Qt::FlatCap;
+    default:
+        return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle joinOf(int style) {
+    switch (style & Gdi::PS_JOIN_MASK) {
+    case Gdi::PS_JOIN_BEVEL:
+        return Qt::BevelJoin;
+    case Gdi::PS_JOIN_MITER:
+        return Qt::MiterJoin;
+    default:
+        return Qt::RoundJoin;
+    }
+}
+
+// Qt's patterns lie on the same 8 x 8 cells as GDI's, from the device's origin.
 Qt::BrushStyle hatchOf(int hatch) {
     switch (hatch) {
-    case 0:
+    case Gdi::HS_HORIZONTAL:
         return Qt::HorPattern;
-    case 1:
+    case Gdi::HS_VERTICAL:
         return Qt::VerPattern;
-    case 2:
-        return Qt::BDiagPattern; // HS_FDIAGONAL runs from top left to bottom right
-    case 3:
+    case Gdi::HS_FDIAGONAL: // downward from left to right, as Qt's forward diagonal
         return Qt::FDiagPattern;
-    case 4:
+    case Gdi::HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case Gdi::HS_CROSS:
         return Qt::CrossPattern;
     default:
         return Qt::DiagCrossPattern;
+    }
+}
+
+// Raster operations with a source; the others draw it as a copy.
+QPainter::CompositionMode sourceCompositionOf(quint32 rasterOp) {
+    switch (rasterOp) {
+    case Gdi::SRCAND:
+        return QPainter::RasterOp_SourceAndDestination;
+    case Gdi::SRCPAINT:
+        return QPainter::RasterOp_SourceOrDestination;
+    case Gdi::SRCINVERT:
+        return QPainter::RasterOp_SourceXorDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -187,11 +224,11 @@ void MetafileCanvas::setExtent(QSizeF& extent, QSizeF to) {
     updateTransform();
 }
 
-void MetafileCanvas::scaleExtent(QSizeF& extent, double xNum, double xDenom, double yNum,
-                                 double yDenom) {
-    if (xDenom == 0 || yDenom == 0)
+void MetafileCanvas::scaleExtent(QSizeF& extent, const ExtentScale& by) {
+    if (by.xDenom == 0 || by.yDenom == 0)
         return;
-    setExtent(extent, QSizeF(extent.width() * xNum / xDenom, extent.height() * yNum / yDenom));
+    setExtent(extent,
+              QSizeF(extent.width() * by.xNum / by.xDenom, extent.height() * by.yNum / by.yDenom));
 }
 
 void MetafileCanvas::setWindowExt(QSizeF ext) {
@@ -210,12 +247,12 @@ void MetafileCanvas::offsetViewportOrg(QPointF by) {
     setViewportOrg(m_state.viewportOrg + by);
 }
 
-void MetafileCanvas::scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
-    scaleExtent(m_state.windowExt, xNum, xDenom, yNum, yDenom);
+void MetafileCanvas::scaleWindowExt(const ExtentScale& by) {
+    scaleExtent(m_state.windowExt, by);
 }
 
-void MetafileCanvas::scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
-    scaleExtent(m_state.viewportExt, xNum, xDenom, yNum, yDenom);
+void MetafileCanvas::scaleViewportExt(const ExtentScale& by) {
+    scaleExtent(m_state.viewportExt, by);
 }
 
 void MetafileCanvas::setWorldTransform(const QTransform& world) {
@@ -228,16 +265,16 @@ void MetafileCanvas::setWorldTransform(const QTransform& world) {
 void MetafileCanvas::modifyWorldTransform(const QTransform& by, int mode) {
     // QTransform multiplies row vectors: a * b applies a first, as XFORM products do.
     switch (mode) {
-    case 1: // MWT_IDENTITY
+    case Gdi::MWT_IDENTITY:
         setWorldTransform(QTransform());
         break;
-    case 2: // MWT_LEFTMULTIPLY
+    case Gdi::MWT_LEFTMULTIPLY:
         setWorldTransform(by * m_state.world);
         break;
-    case 3: // MWT_RIGHTMULTIPLY
+    case Gdi::MWT_RIGHTMULTIPLY:
         setWorldTransform(m_state.world * by);
         break;
-    case 4: // MWT_SET
+    case Gdi::MWT_SET:
         setWorldTransform(by);
         break;
     default:
@@ -423,34 +460,34 @@ void MetafileCanvas::selectObject(qint64 index) {
 
 void MetafileCanvas::selectStockObject(quint32 stockIndex) {
     switch (stockIndex) {
-    case 0:
+    case Gdi::WHITE_BRUSH:
         return select(solidBrush(Qt::white));
-    case 1:
+    case Gdi::LTGRAY_BRUSH:
         return select(solidBrush(QColor(0xC0, 0xC0, 0xC0)));
-    case 2:
+    case Gdi::GRAY_BRUSH:
         return select(solidBrush(QColor(0x80, 0x80, 0x80)));
-    case 3:
+    case Gdi::DKGRAY_BRUSH:
         return select(solidBrush(QColor(0x40, 0x40, 0x40)));
-    case 4:
+    case Gdi::BLACK_BRUSH:
         return select(solidBrush(Qt::black));
-    case 5: {
+    case Gdi::NULL_BRUSH: {
         GdiBrush none;
-        none.style = 1;
+        none.style = Gdi::BS_NULL;
         return select(none);
     }
-    case 6:
-        return select(GdiPen{0, 0, Qt::white});
-    case 7:
-        return select(GdiPen{0, 0, Qt::black});
-    case 8:
-        return select(GdiPen{5, 0, Qt::black});
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-    case 17:
+    case Gdi::WHITE_PEN:
+        return select(GdiPen{Gdi::PS_SOLID, 0, Qt::white});
+    case Gdi::BLACK_PEN:
+        return select(GdiPen{Gdi::PS_SOLID, 0, Qt::black});
+    case Gdi::NULL_PEN:
+        return select(GdiPen{Gdi::PS_NULL, 0, Qt::black});
+    case Gdi::OEM_FIXED_FONT:
+    case Gdi::ANSI_FIXED_FONT:
+    case Gdi::ANSI_VAR_FONT:
+    case Gdi::SYSTEM_FONT:
+    case Gdi::DEVICE_DEFAULT_FONT:
+    case Gdi::SYSTEM_FIXED_FONT:
+    case Gdi::DEFAULT_GUI_FONT:
         return select(GdiFont());
     default:
         return;
@@ -482,27 +519,23 @@ void MetafileCanvas::applyPen() {
         return;
     }
     QPen qpen(pen.color, penPixels(), dash);
-    const int cap = pen.style & 0x0F00;
-    const int join = pen.style & 0xF000;
-    qpen.setCapStyle(cap == 0x0100 ? Qt::SquareCap : cap == 0x0200 ? Qt::FlatCap : Qt::RoundCap);
-    qpen.setJoinStyle(join == 0x1000   ? Qt::BevelJoin
-                      : join == 0x2000 ? Qt::MiterJoin
-                                       : Qt::RoundJoin);
+    qpen.setCapStyle(capOf(pen.style));
+    qpen.setJoinStyle(joinOf(pen.style));
     m_painter.setPen(qpen);
 }
 
 void MetafileCanvas::applyBrush() {
     const GdiBrush& brush = m_state.brush;
     switch (brush.style) {
-    case 1: // BS_NULL
+    case Gdi::BS_NULL:
         m_painter.setBrush(Qt::NoBrush);
         break;
-    case 2: // BS_HATCHED
+    case Gdi::BS_HATCHED:
         m_painter.setBrush(QBrush(brush.color, hatchOf(brush.hatch)));
         break;
-    case 3: // BS_PATTERN
-    case 5: // BS_DIBPATTERN
-    case 6: // BS_DIBPATTERNPT
+    case Gdi::BS_PATTERN:
+    case Gdi::BS_DIBPATTERN:
+    case Gdi::BS_DIBPATTERNPT:
         if (!brush.pattern.isNull())
             m_painter.setBrush(QBrush(brush.pattern));
         else
@@ -515,7 +548,7 @@ void MetafileCanvas::applyBrush() {
 }
 
 bool MetafileCanvas::opaqueHatch() const {
-    return m_state.brush.style == 2 && m_state.bkMode == Gdi::OPAQUE;
+    return m_state.brush.style == Gdi::BS_HATCHED && m_state.bkMode == Gdi::OPAQUE;
 }
 
 void MetafileCanvas::moveTo(QPointF to) {
@@ -523,12 +556,28 @@ void MetafileCanvas::moveTo(QPointF to) {
 }
 
 void MetafileCanvas::lineTo(QPointF to) {
-    const QPointF a = map(m_state.position);
-    const QPointF b = map(to);
+    const QPolygonF line = map(QPolygonF({m_state.position, to}));
     m_state.position = to;
-    chargeStroke(QPolygonF({a, b}), false);
+    chargeStroke(line, false);
+    drawLines(line);
+}
+
+// GDI's lines stop short of their last point. A one-pixel pen leaves out the last pixel,
+// one step along the longer axis; wider pens end where Qt ends them.
+void MetafileCanvas::drawLines(QPolygonF mapped) {
+    if (penPixels() == 0) {
+        const QPointF last = mapped.back();
+        const QPointF step = last - mapped[mapped.size() - 2];
+        const double steps = qMax(std::abs(step.x()), std::abs(step.y()));
+        if (steps >= 1)
+            mapped.back() = last - step / steps;
+        else
+            mapped.removeLast();
+        if (mapped.size() < 2)
+            return;
+    }
     applyPen();
-    m_painter.drawLine(a, b);
+    m_painter.drawPolyline(mapped);
 }
 
 void MetafileCanvas::rectangle(const QRectF& corners) {
@@ -575,7 +624,7 @@ void MetafileCanvas::polygon(const QPolygonF& points) {
 
 void MetafileCanvas::polyPolygon(const std::vector<QPolygonF>& polygons) {
     QPainterPath path;
-    path.setFillRule(m_state.polyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+    path.setFillRule(m_state.polyFillMode == Gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     std::vector<QPolygonF> outlines;
     for (const QPolygonF& points : polygons) {
         if (points.size() < 2)
@@ -605,8 +654,7 @@ void MetafileCanvas::polyline(const QPolygonF& points, bool fromCurrentPosition)
         return;
     const QPolygonF mapped = map(all);
     chargeStroke(mapped, false);
-    applyPen();
-    m_painter.drawPolyline(mapped);
+    drawLines(mapped);
 }
 
 void MetafileCanvas::polyBezier(const QPolygonF& points, bool fromCurrentPosition) {
@@ -769,18 +817,18 @@ void MetafileCanvas::bitBlt(const QRectF& dest, const QImage& image, const QRect
         m_painter.restore();
     };
     switch (rasterOp) {
-    case 0x00AA0029: // D: nothing
+    case Gdi::DSTCOPY:
         return;
-    case 0x00000042: // BLACKNESS
+    case Gdi::BLACKNESS:
         return fill(Qt::black, QPainter::CompositionMode_Source);
-    case 0x00FF0062: // WHITENESS
+    case Gdi::WHITENESS:
         return fill(Qt::white, QPainter::CompositionMode_Source);
-    case 0x00550009: // DSTINVERT
+    case Gdi::DSTINVERT:
         return fill(Qt::white, QPainter::RasterOp_NotDestination);
     default:
         break;
     }
-    if (image.isNull() || rasterOp == 0x00F00021) { // no source, or PATCOPY
+    if (image.isNull() || rasterOp == Gdi::PATCOPY) {
         applyBrush();
         return fill(m_painter.brush(), QPainter::CompositionMode_SourceOver);
     }
@@ -808,12 +856,7 @@ void MetafileCanvas::bitBlt(const QRectF& dest, const QImage& image, const QRect
     const QImage piece = image.copy(pixels).mirrored(mirrorX, mirrorY);
 
     m_painter.save();
-    if (rasterOp == 0x008800C6) // SRCAND
-        m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    else if (rasterOp == 0x00EE0086) // SRCPAINT
-        m_painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    else if (rasterOp == 0x00660046) // SRCINVERT
-        m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_painter.setCompositionMode(sourceCompositionOf(rasterOp));
     m_painter.drawImage(part, piece);
     m_painter.restore();
 }

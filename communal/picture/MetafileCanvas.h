@@ -28,16 +28,105 @@
 // extent, a world transform that cannot be inverted, an object index outside the table)
 // leave the state as it was.
 
+namespace Gdi {
+enum MapMode {
+    MM_TEXT = 1,
+    MM_LOMETRIC,
+    MM_HIMETRIC,
+    MM_LOENGLISH,
+    MM_HIENGLISH,
+    MM_TWIPS,
+    MM_ISOTROPIC,
+    MM_ANISOTROPIC
+};
+enum BkMode { TRANSPARENT = 1, OPAQUE = 2 };
+enum PolyFillMode { ALTERNATE = 1, WINDING = 2 };
+enum TextAlign { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
+enum ExtTextOptions { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+enum PenStyle {
+    PS_SOLID = 0,
+    PS_DASH,
+    PS_DOT,
+    PS_DASHDOT,
+    PS_DASHDOTDOT,
+    PS_NULL,
+    PS_INSIDEFRAME,
+    PS_USERSTYLE,
+    PS_ALTERNATE,
+    PS_STYLE_MASK = 0x0000000F,
+    PS_ENDCAP_SQUARE = 0x00000100,
+    PS_ENDCAP_FLAT = 0x00000200,
+    PS_ENDCAP_MASK = 0x00000F00,
+    PS_JOIN_BEVEL = 0x00001000,
+    PS_JOIN_MITER = 0x00002000,
+    PS_JOIN_MASK = 0x0000F000,
+    PS_GEOMETRIC = 0x00010000
+};
+enum BrushStyle {
+    BS_SOLID = 0,
+    BS_NULL,
+    BS_HATCHED,
+    BS_PATTERN,
+    BS_INDEXED,
+    BS_DIBPATTERN,
+    BS_DIBPATTERNPT
+};
+enum HatchStyle {
+    HS_HORIZONTAL = 0,
+    HS_VERTICAL,
+    HS_FDIAGONAL,
+    HS_BDIAGONAL,
+    HS_CROSS,
+    HS_DIAGCROSS
+};
+enum StockObject {
+    WHITE_BRUSH = 0,
+    LTGRAY_BRUSH,
+    GRAY_BRUSH,
+    DKGRAY_BRUSH,
+    BLACK_BRUSH,
+    NULL_BRUSH,
+    WHITE_PEN,
+    BLACK_PEN,
+    NULL_PEN,
+    OEM_FIXED_FONT = 10,
+    ANSI_FIXED_FONT,
+    ANSI_VAR_FONT,
+    SYSTEM_FONT,
+    DEVICE_DEFAULT_FONT,
+    SYSTEM_FIXED_FONT = 16,
+    DEFAULT_GUI_FONT
+};
+enum WorldTransformMode { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY, MWT_RIGHTMULTIPLY, MWT_SET };
+// The ternary raster operations that the block transfers draw.
+enum RasterOp : quint32 {
+    BLACKNESS = 0x00000042,
+    DSTINVERT = 0x00550009,
+    SRCINVERT = 0x00660046,
+    SRCAND = 0x008800C6,
+    DSTCOPY = 0x00AA0029,
+    SRCCOPY = 0x00CC0020,
+    SRCPAINT = 0x00EE0086,
+    PATCOPY = 0x00F00021,
+    WHITENESS = 0x00FF0062
+};
+} // namespace Gdi
+
+// The factors of SCALEWINDOWEXT and SCALEVIEWPORTEXT: x by xNum / xDenom, y likewise.
+struct ExtentScale {
+    double xNum, xDenom, yNum, yDenom;
+};
+
 struct GdiPen {
-    int style = 0;    // PS_SOLID; dash in the low four bits, end cap and join above
-    double width = 0; // logical units; 0 (and any cosmetic pen) is one pixel
+    int style = Gdi::PS_SOLID; // dash in the low four bits, end cap and join above
+    double width = 0;          // logical units; 0 (and any cosmetic pen) is one pixel
     QColor color = Qt::black;
 };
 
 struct GdiBrush {
-    int style = 0; // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN or BS_DIBPATTERN(PT)
+    int style = Gdi::BS_SOLID;
     QColor color = Qt::white;
-    int hatch = 0;
+    int hatch = Gdi::HS_HORIZONTAL;
     QImage pattern;
 };
 
@@ -57,22 +146,6 @@ struct GdiFont {
 struct GdiOther {};
 
 using GdiObject = std::variant<std::monostate, GdiPen, GdiBrush, GdiFont, GdiOther>;
-
-namespace Gdi {
-enum MapMode {
-    MM_TEXT = 1,
-    MM_LOMETRIC,
-    MM_HIMETRIC,
-    MM_LOENGLISH,
-    MM_HIENGLISH,
-    MM_TWIPS,
-    MM_ISOTROPIC,
-    MM_ANISOTROPIC
-};
-enum BkMode { TRANSPARENT = 1, OPAQUE = 2 };
-enum TextAlign { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
-enum ExtTextOptions { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
-} // namespace Gdi
 
 class MetafileCanvas {
 public:
@@ -95,8 +168,8 @@ public:
     void setViewportExt(QSizeF ext);
     void offsetWindowOrg(QPointF by);
     void offsetViewportOrg(QPointF by);
-    void scaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
-    void scaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
+    void scaleWindowExt(const ExtentScale& by);
+    void scaleViewportExt(const ExtentScale& by);
     void setWorldTransform(const QTransform& world);
     void modifyWorldTransform(const QTransform& by, int mode);
 
@@ -157,8 +230,8 @@ private:
         QColor bkColor = Qt::white;
         int bkMode = Gdi::OPAQUE;
         int textAlign = 0;
-        int polyFillMode = 1; // ALTERNATE
-        QPointF position;     // logical
+        int polyFillMode = Gdi::ALTERNATE;
+        QPointF position; // logical
     };
 
     void updateTransform();
@@ -166,7 +239,7 @@ private:
     // Rectangle, rounded rectangle and ellipse: the box in device pixels, charged, with
     // the pen and brush applied; draw gets the box as Qt must be given it.
     void drawBox(const QRectF& corners, const std::function<void(const QRect& shape)>& draw);
-    void scaleExtent(QSizeF& extent, double xNum, double xDenom, double yNum, double yDenom);
+    void scaleExtent(QSizeF& extent, const ExtentScale& by);
     QPointF map(QPointF logical) const;
     QPolygonF map(const QPolygonF& logical) const;
     QRect mapRect(const QRectF& corners) const;
@@ -176,6 +249,7 @@ private:
                     int perEdge) const;
     void chargeFill(const std::vector<QPolygonF>& outlines, const QRectF& bounds);
     void chargeStroke(const QPolygonF& mapped, bool closed);
+    void drawLines(QPolygonF mapped);
     void applyPen();
     void applyBrush();
     bool opaqueHatch() const;

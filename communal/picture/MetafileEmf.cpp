@@ -78,7 +78,6 @@ enum Type : quint32 {
 
 constexpr quint32 ETO_NO_RECT = 0x100;
 constexpr quint32 ETO_PDY = 0x2000;
-constexpr quint32 PS_GEOMETRIC = 0x00010000;
 
 struct Header {
     qsizetype size = 0;
@@ -187,6 +186,52 @@ QPolygonF readPoints(MetafileBytes& in, qint64 count, bool small) {
     return points;
 }
 
+// Small readers of record fields: each gives nothing when the record is too short for
+// its fields.
+std::optional<quint32> value(MetafileBytes p) {
+    const quint32 read = p.u32();
+    return p.ok() ? std::optional(read) : std::nullopt;
+}
+
+std::optional<QColor> color(MetafileBytes p) {
+    const QColor read = ColorRef(p.u32());
+    return p.ok() ? std::optional(read) : std::nullopt;
+}
+
+std::optional<QPointF> point(MetafileBytes p) {
+    const double x = p.i32();
+    const double y = p.i32();
+    return p.ok() ? std::optional(QPointF(x, y)) : std::nullopt;
+}
+
+std::optional<QSizeF> size(MetafileBytes p) {
+    const std::optional<QPointF> xy = point(p);
+    return xy ? std::optional(QSizeF(xy->x(), xy->y())) : std::nullopt;
+}
+
+// A rectangle of the records, both corners as given.
+QRectF cornersOf(const QRect& r) {
+    return QRectF(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()));
+}
+
+std::optional<QRectF> box(MetafileBytes p) {
+    const QRect r = readRect(p);
+    return p.ok() ? std::optional(cornersOf(r)) : std::nullopt;
+}
+
+std::optional<ExtentScale> scale(MetafileBytes p) {
+    const double xNum = p.i32();
+    const double xDenom = p.i32();
+    const double yNum = p.i32();
+    const double yDenom = p.i32();
+    return p.ok() ? std::optional(ExtentScale{xNum, xDenom, yNum, yDenom}) : std::nullopt;
+}
+
+std::optional<QTransform> xform(MetafileBytes p) {
+    const QTransform read = readXform(p);
+    return p.ok() ? std::optional(read) : std::nullopt;
+}
+
 class EmfPlayer {
 public:
     explicit EmfPlayer(MetafileCanvas& canvas)
@@ -198,7 +243,15 @@ public:
 private:
     void poly(quint32 type, MetafileBytes p);
     void polyPoly(quint32 type, MetafileBytes p);
+    void setPixel(MetafileBytes p);
+    void selectObject(quint32 index);
+    void deleteObject(quint32 index);
+    void modifyWorldTransform(MetafileBytes p);
+    void roundRect(MetafileBytes p);
     void createObject(quint32 index, GdiObject object);
+    void createPen(MetafileBytes p);
+    void createBrush(MetafileBytes p);
+    void createOther(MetafileBytes p);
     void createFont(MetafileBytes p);
     void extCreatePen(MetafileBytes p);
     void patternBrush(MetafileBytes p, const MetafileBytes& record);
@@ -212,7 +265,7 @@ private:
 
 void EmfPlayer::play(quint32 type, const MetafileBytes& record) {
     MetafileCanvas& c = m_canvas;
-    MetafileBytes p = record.sub(RecordHeaderBytes, record.size() - RecordHeaderBytes);
+    const MetafileBytes p = record.sub(RecordHeaderBytes, record.size() - RecordHeaderBytes);
     switch (type) {
     case POLYBEZIER:
     case POLYGON:
@@ -231,124 +284,89 @@ void EmfPlayer::play(quint32 type, const MetafileBytes& record) {
     case POLYPOLYGON16:
         return polyPoly(type, p);
     case SETWINDOWEXTEX:
+        if (const auto ext = size(p))
+            c.setWindowExt(*ext);
+        return;
     case SETWINDOWORGEX:
+        if (const auto at = point(p))
+            c.setWindowOrg(*at);
+        return;
     case SETVIEWPORTEXTEX:
+        if (const auto ext = size(p))
+            c.setViewportExt(*ext);
+        return;
     case SETVIEWPORTORGEX:
-    case MOVETOEX:
-    case LINETO: {
-        const double x = p.i32();
-        const double y = p.i32();
-        if (!p.ok())
-            return;
-        if (type == SETWINDOWEXTEX)
-            c.setWindowExt({x, y});
-        else if (type == SETWINDOWORGEX)
-            c.setWindowOrg({x, y});
-        else if (type == SETVIEWPORTEXTEX)
-            c.setViewportExt({x, y});
-        else if (type == SETVIEWPORTORGEX)
-            c.setViewportOrg({x, y});
-        else if (type == MOVETOEX)
-            c.moveTo({x, y});
-        else
-            c.lineTo({x, y});
+        if (const auto at = point(p))
+            c.setViewportOrg(*at);
         return;
-    }
-    case SETPIXELV: {
-        const double x = p.i32();
-        const double y = p.i32();
-        const QColor color = ColorRef(p.u32());
-        if (p.ok())
-            c.setPixel({x, y}, color);
-        return;
-    }
-    case SETMAPMODE:
-    case SETBKMODE:
-    case SETPOLYFILLMODE:
-    case SETTEXTALIGN:
-    case RESTOREDC:
-    case SELECTOBJECT:
-    case DELETEOBJECT: {
-        const quint32 value = p.u32();
-        if (!p.ok())
-            return;
-        if (type == SETMAPMODE)
-            c.setMapMode(int(value));
-        else if (type == SETBKMODE)
-            c.setBkMode(int(value));
-        else if (type == SETPOLYFILLMODE)
-            c.setPolyFillMode(int(value));
-        else if (type == SETTEXTALIGN)
-            c.setTextAlign(int(value));
-        else if (type == RESTOREDC)
-            c.restoreState(qint32(value));
-        else if (type == SELECTOBJECT && (value & StockObject))
-            c.selectStockObject(value & ~StockObject);
-        else if (type == SELECTOBJECT)
-            c.selectObject(value);
-        else if (!(value & StockObject) && value != 0)
-            c.deleteObject(value);
-        return;
-    }
-    case SETTEXTCOLOR:
-    case SETBKCOLOR: {
-        const QColor color = ColorRef(p.u32());
-        if (p.ok() && type == SETTEXTCOLOR)
-            c.setTextColor(color);
-        else if (p.ok())
-            c.setBkColor(color);
-        return;
-    }
     case SCALEVIEWPORTEXTEX:
-    case SCALEWINDOWEXTEX: {
-        const double xNum = p.i32();
-        const double xDenom = p.i32();
-        const double yNum = p.i32();
-        const double yDenom = p.i32();
-        if (p.ok() && type == SCALEWINDOWEXTEX)
-            c.scaleWindowExt(xNum, xDenom, yNum, yDenom);
-        else if (p.ok())
-            c.scaleViewportExt(xNum, xDenom, yNum, yDenom);
+        if (const auto s = scale(p))
+            c.scaleViewportExt(*s);
         return;
-    }
+    case SCALEWINDOWEXTEX:
+        if (const auto s = scale(p))
+            c.scaleWindowExt(*s);
+        return;
+    case SETWORLDTRANSFORM:
+        if (const auto world = xform(p))
+            c.setWorldTransform(*world);
+        return;
+    case MODIFYWORLDTRANSFORM:
+        return modifyWorldTransform(p);
+    case MOVETOEX:
+        if (const auto to = point(p))
+            c.moveTo(*to);
+        return;
+    case LINETO:
+        if (const auto to = point(p))
+            c.lineTo(*to);
+        return;
+    case SETPIXELV:
+        return setPixel(p);
+    case SETMAPMODE:
+        if (const auto mode = value(p))
+            c.setMapMode(int(*mode));
+        return;
+    case SETBKMODE:
+        if (const auto mode = value(p))
+            c.setBkMode(int(*mode));
+        return;
+    case SETPOLYFILLMODE:
+        if (const auto mode = value(p))
+            c.setPolyFillMode(int(*mode));
+        return;
+    case SETTEXTALIGN:
+        if (const auto align = value(p))
+            c.setTextAlign(int(*align));
+        return;
+    case SETTEXTCOLOR:
+        if (const auto text = color(p))
+            c.setTextColor(*text);
+        return;
+    case SETBKCOLOR:
+        if (const auto background = color(p))
+            c.setBkColor(*background);
+        return;
     case SAVEDC:
         return c.saveState();
-    case SETWORLDTRANSFORM: {
-        const QTransform world = readXform(p);
-        if (p.ok())
-            c.setWorldTransform(world);
+    case RESTOREDC:
+        if (const auto which = value(p))
+            c.restoreState(qint32(*which));
         return;
-    }
-    case MODIFYWORLDTRANSFORM: {
-        const QTransform by = readXform(p);
-        const quint32 mode = p.u32();
-        if (p.ok())
-            c.modifyWorldTransform(by, int(mode));
+    case SELECTOBJECT:
+        if (const auto index = value(p))
+            selectObject(*index);
         return;
-    }
-    case CREATEPEN: {
-        const quint32 index = p.u32();
-        GdiPen pen;
-        pen.style = int(p.u32());
-        pen.width = p.i32();
-        p.i32(); // the width's y is not used
-        pen.color = ColorRef(p.u32());
-        if (p.ok())
-            createObject(index, pen);
+    case DELETEOBJECT:
+        if (const auto index = value(p))
+            deleteObject(*index);
         return;
-    }
+    case CREATEPEN:
+        return createPen(p);
     case EXTCREATEPEN:
         return extCreatePen(p);
-    case CREATEBRUSHINDIRECT: {
-        const quint32 index = p.u32();
-        GdiBrush brush;
-        brush.style = int(p.u32());
-        brush.color = ColorRef(p.u32());
-        brush.hatch = int(p.u32());
-        if (p.ok())
-            createObject(index, brush);
-        return;
-    }
+    case CREATEBRUSHINDIRECT:
+        return createBrush(p);
     case CREATEMONOBRUSH:
     case CREATEDIBPATTERNBRUSHPT:
         return patternBrush(p, record);
@@ -356,29 +374,18 @@ void EmfPlayer::play(quint32 type, const MetafileBytes& record) {
         return createFont(p);
     case CREATEPALETTE:
     case CREATECOLORSPACE:
-    case CREATECOLORSPACEW: {
-        const quint32 index = p.u32();
-        if (p.ok())
-            createObject(index, GdiOther());
-        return;
-    }
+    case CREATECOLORSPACEW:
+        return createOther(p);
     case RECTANGLE:
-    case ELLIPSE:
-    case ROUNDRECT: {
-        const QRect box = readRect(p);
-        const double cornerWidth = type == ROUNDRECT ? p.i32() : 0;
-        const double cornerHeight = type == ROUNDRECT ? p.i32() : 0;
-        if (!p.ok())
-            return;
-        const QRectF corners(QPointF(box.left(), box.top()), QPointF(box.right(), box.bottom()));
-        if (type == RECTANGLE)
-            c.rectangle(corners);
-        else if (type == ELLIPSE)
-            c.ellipse(corners);
-        else
-            c.roundRect(corners, QSizeF(cornerWidth, cornerHeight));
+        if (const auto corners = box(p))
+            c.rectangle(*corners);
         return;
-    }
+    case ELLIPSE:
+        if (const auto corners = box(p))
+            c.ellipse(*corners);
+        return;
+    case ROUNDRECT:
+        return roundRect(p);
     case EXTTEXTOUTA:
     case EXTTEXTOUTW:
         return textOut(type, p, record);
@@ -390,6 +397,69 @@ void EmfPlayer::play(quint32 type, const MetafileBytes& record) {
     default:
         return; // not drawn here
     }
+}
+
+void EmfPlayer::setPixel(MetafileBytes p) {
+    const double x = p.i32();
+    const double y = p.i32();
+    const QColor value = ColorRef(p.u32());
+    if (p.ok())
+        m_canvas.setPixel({x, y}, value);
+}
+
+void EmfPlayer::selectObject(quint32 index) {
+    if (index & StockObject)
+        m_canvas.selectStockObject(index & ~StockObject);
+    else
+        m_canvas.selectObject(index);
+}
+
+// Stock objects and the metafile's own place cannot be deleted.
+void EmfPlayer::deleteObject(quint32 index) {
+    if (!(index & StockObject) && index != 0)
+        m_canvas.deleteObject(index);
+}
+
+void EmfPlayer::modifyWorldTransform(MetafileBytes p) {
+    const QTransform by = readXform(p);
+    const quint32 mode = p.u32();
+    if (p.ok())
+        m_canvas.modifyWorldTransform(by, int(mode));
+}
+
+void EmfPlayer::roundRect(MetafileBytes p) {
+    const QRect corners = readRect(p);
+    const double cornerWidth = p.i32();
+    const double cornerHeight = p.i32();
+    if (p.ok())
+        m_canvas.roundRect(cornersOf(corners), QSizeF(cornerWidth, cornerHeight));
+}
+
+void EmfPlayer::createPen(MetafileBytes p) {
+    const quint32 index = p.u32();
+    GdiPen pen;
+    pen.style = int(p.u32());
+    pen.width = p.i32();
+    p.i32(); // the width's y is not used
+    pen.color = ColorRef(p.u32());
+    if (p.ok())
+        createObject(index, pen);
+}
+
+void EmfPlayer::createBrush(MetafileBytes p) {
+    const quint32 index = p.u32();
+    GdiBrush brush;
+    brush.style = int(p.u32());
+    brush.color = ColorRef(p.u32());
+    brush.hatch = int(p.u32());
+    if (p.ok())
+        createObject(index, brush);
+}
+
+// A palette or colour space: it takes its place in the table.
+void EmfPlayer::createOther(MetafileBytes p) {
+    if (const auto index = value(p))
+        createObject(*index, GdiOther());
 }
 
 void EmfPlayer::poly(quint32 type, MetafileBytes p) {
@@ -486,8 +556,8 @@ void EmfPlayer::extCreatePen(MetafileBytes p) {
     if (!p.ok())
         return;
     GdiPen pen;
-    pen.style = brushStyle == 1 ? 5 : int(style & 0xFFFF); // BS_NULL: no pen
-    pen.width = (style & PS_GEOMETRIC) ? double(qMin<quint32>(width, 1u << 30)) : 0;
+    pen.style = brushStyle == Gdi::BS_NULL ? Gdi::PS_NULL : int(style & 0xFFFF);
+    pen.width = (style & Gdi::PS_GEOMETRIC) ? double(qMin<quint32>(width, 1u << 30)) : 0;
     pen.color = color;
     createObject(index, pen);
 }
@@ -502,7 +572,7 @@ void EmfPlayer::patternBrush(MetafileBytes p, const MetafileBytes& record) {
     if (!p.ok())
         return;
     GdiBrush brush;
-    brush.style = 5; // BS_DIBPATTERN
+    brush.style = Gdi::BS_DIBPATTERN;
     brush.pattern = dib(record, offInfo, infoBytes, offBits, bitsBytes).image;
     if (brush.pattern.isNull())
         createObject(index, GdiOther());
@@ -529,8 +599,7 @@ void EmfPlayer::textOut(quint32 type, MetafileBytes p, const MetafileBytes& reco
     const quint32 options = p.u32();
     std::optional<QRectF> rect;
     if (!(options & ETO_NO_RECT)) {
-        const QRect r = readRect(p);
-        rect = QRectF(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()));
+        rect = cornersOf(readRect(p));
     }
     const quint32 offDx = p.u32();
     if (!p.ok())
@@ -571,7 +640,7 @@ void EmfPlayer::blit(quint32 type, MetafileBytes p, const MetafileBytes& record)
     const double xDest = p.i32();
     const double yDest = p.i32();
     double cxDest = 0, cyDest = 0, xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
-    quint32 rop = 0x00CC0020; // SRCCOPY
+    quint32 rop = Gdi::SRCCOPY;
     quint32 offInfo = 0, infoBytes = 0, offBits = 0, bitsBytes = 0;
     bool fromStoredRow = false; // source rows counted as StretchDIBits counts them
     if (type == BITBLT || type == STRETCHBLT) {

@@ -163,6 +163,52 @@ QPolygonF readPoints(MetafileBytes& p, qint64 count) {
     return points;
 }
 
+// Small readers of record fields, in the order the records store them: each gives
+// nothing when the record is too short for its fields.
+std::optional<quint16> word(MetafileBytes p) {
+    const quint16 value = p.u16();
+    return p.ok() ? std::optional(value) : std::nullopt;
+}
+
+std::optional<QColor> color(MetafileBytes p) {
+    const QColor value = ColorRef(p.u32());
+    return p.ok() ? std::optional(value) : std::nullopt;
+}
+
+// y, then x; after fields read before it, which it checks with its own.
+std::optional<QPointF> point(MetafileBytes& p) {
+    const double y = p.i16();
+    const double x = p.i16();
+    return p.ok() ? std::optional(QPointF(x, y)) : std::nullopt;
+}
+
+std::optional<QSizeF> size(MetafileBytes p) {
+    const std::optional<QPointF> xy = point(p);
+    return xy ? std::optional(QSizeF(xy->x(), xy->y())) : std::nullopt;
+}
+
+// bottom, right, top, left; after fields read before it, which it checks with its own.
+std::optional<QRectF> box(MetafileBytes& p) {
+    const std::optional<QPointF> bottomRight = point(p);
+    const std::optional<QPointF> topLeft = point(p);
+    return p.ok() ? std::optional(QRectF(*topLeft, *bottomRight)) : std::nullopt;
+}
+
+std::optional<ExtentScale> scale(MetafileBytes p) {
+    const double yDenom = p.i16();
+    const double yNum = p.i16();
+    const double xDenom = p.i16();
+    const double xNum = p.i16();
+    return p.ok() ? std::optional(ExtentScale{xNum, xDenom, yNum, yDenom}) : std::nullopt;
+}
+
+// A count, then as many points.
+std::optional<QPolygonF> points(MetafileBytes p) {
+    const qint16 count = p.i16();
+    const QPolygonF read = readPoints(p, count);
+    return p.ok() && read.size() == count ? std::optional(read) : std::nullopt;
+}
+
 class WmfPlayer {
 public:
     WmfPlayer(MetafileCanvas& canvas)
@@ -171,6 +217,12 @@ public:
     void play(quint16 function, MetafileBytes p, qint64 recordBytes);
 
 private:
+    void roundRect(MetafileBytes p);
+    void setPixel(MetafileBytes p);
+    void patBlt(MetafileBytes p);
+    void createPen(MetafileBytes p);
+    void createBrush(MetafileBytes p);
+    void createPatternBrush(MetafileBytes p);
     void createFont(MetafileBytes p);
     void textOut(MetafileBytes p);
     void extTextOut(MetafileBytes p);
@@ -186,157 +238,117 @@ MetafileDib WmfPlayer::dib(MetafileBytes& p) {
                          [this](qint64 pixels) { m_canvas.charge(pixels); });
 }
 
+// Records are read in full before anything is drawn: one that is too short for its
+// fields is skipped, as a record Windows cannot play.
 void WmfPlayer::play(quint16 function, MetafileBytes p, qint64 recordBytes) {
     MetafileCanvas& c = m_canvas;
-    // Records are read in full before anything is drawn: one that is too short for its
-    // fields is skipped, as a record Windows cannot play.
     switch (function) {
-    case SETBKCOLOR: {
-        const QColor color = ColorRef(p.u32());
-        if (p.ok())
-            c.setBkColor(color);
+    case SETBKCOLOR:
+        if (const auto value = color(p))
+            c.setBkColor(*value);
         return;
-    }
-    case SETTEXTCOLOR: {
-        const QColor color = ColorRef(p.u32());
-        if (p.ok())
-            c.setTextColor(color);
+    case SETTEXTCOLOR:
+        if (const auto value = color(p))
+            c.setTextColor(*value);
         return;
-    }
     case SETBKMODE:
-    case SETMAPMODE:
-    case SETPOLYFILLMODE:
-    case SETTEXTALIGN:
-    case RESTOREDC:
-    case SELECTOBJECT:
-    case DELETEOBJECT: {
-        const quint16 value = p.u16();
-        if (!p.ok())
-            return;
-        if (function == SETBKMODE)
-            c.setBkMode(value);
-        else if (function == SETMAPMODE)
-            c.setMapMode(value);
-        else if (function == SETPOLYFILLMODE)
-            c.setPolyFillMode(value);
-        else if (function == SETTEXTALIGN)
-            c.setTextAlign(value);
-        else if (function == RESTOREDC)
-            c.restoreState(qint16(value));
-        else if (function == SELECTOBJECT)
-            c.selectObject(value);
-        else
-            c.deleteObject(value);
+        if (const auto value = word(p))
+            c.setBkMode(*value);
         return;
-    }
+    case SETMAPMODE:
+        if (const auto value = word(p))
+            c.setMapMode(*value);
+        return;
+    case SETPOLYFILLMODE:
+        if (const auto value = word(p))
+            c.setPolyFillMode(*value);
+        return;
+    case SETTEXTALIGN:
+        if (const auto value = word(p))
+            c.setTextAlign(*value);
+        return;
     case SAVEDC:
-        c.saveState();
+        return c.saveState();
+    case RESTOREDC:
+        if (const auto value = word(p))
+            c.restoreState(qint16(*value));
+        return;
+    case SELECTOBJECT:
+        if (const auto value = word(p))
+            c.selectObject(*value);
+        return;
+    case DELETEOBJECT:
+        if (const auto value = word(p))
+            c.deleteObject(*value);
         return;
     case SETWINDOWORG:
+        if (const auto at = point(p))
+            c.setWindowOrg(*at);
+        return;
     case SETWINDOWEXT:
+        if (const auto ext = size(p))
+            c.setWindowExt(*ext);
+        return;
     case SETVIEWPORTORG:
+        if (const auto at = point(p))
+            c.setViewportOrg(*at);
+        return;
     case SETVIEWPORTEXT:
+        if (const auto ext = size(p))
+            c.setViewportExt(*ext);
+        return;
     case OFFSETWINDOWORG:
+        if (const auto by = point(p))
+            c.offsetWindowOrg(*by);
+        return;
     case OFFSETVIEWPORTORG:
-    case LINETO:
-    case MOVETO: {
-        const double y = p.i16();
-        const double x = p.i16();
-        if (!p.ok())
-            return;
-        if (function == SETWINDOWORG)
-            c.setWindowOrg({x, y});
-        else if (function == SETWINDOWEXT)
-            c.setWindowExt({x, y});
-        else if (function == SETVIEWPORTORG)
-            c.setViewportOrg({x, y});
-        else if (function == SETVIEWPORTEXT)
-            c.setViewportExt({x, y});
-        else if (function == OFFSETWINDOWORG)
-            c.offsetWindowOrg({x, y});
-        else if (function == OFFSETVIEWPORTORG)
-            c.offsetViewportOrg({x, y});
-        else if (function == LINETO)
-            c.lineTo({x, y});
-        else
-            c.moveTo({x, y});
+        if (const auto by = point(p))
+            c.offsetViewportOrg(*by);
         return;
-    }
     case SCALEWINDOWEXT:
-    case SCALEVIEWPORTEXT: {
-        const double yDenom = p.i16();
-        const double yNum = p.i16();
-        const double xDenom = p.i16();
-        const double xNum = p.i16();
-        if (!p.ok())
-            return;
-        if (function == SCALEWINDOWEXT)
-            c.scaleWindowExt(xNum, xDenom, yNum, yDenom);
-        else
-            c.scaleViewportExt(xNum, xDenom, yNum, yDenom);
+        if (const auto s = scale(p))
+            c.scaleWindowExt(*s);
         return;
-    }
+    case SCALEVIEWPORTEXT:
+        if (const auto s = scale(p))
+            c.scaleViewportExt(*s);
+        return;
+    case MOVETO:
+        if (const auto to = point(p))
+            c.moveTo(*to);
+        return;
+    case LINETO:
+        if (const auto to = point(p))
+            c.lineTo(*to);
+        return;
     case RECTANGLE:
-    case ELLIPSE: {
-        const double bottom = p.i16();
-        const double right = p.i16();
-        const double top = p.i16();
-        const double left = p.i16();
-        if (!p.ok())
-            return;
-        if (function == RECTANGLE)
-            c.rectangle(corners(left, top, right, bottom));
-        else
-            c.ellipse(corners(left, top, right, bottom));
+        if (const auto corners = box(p))
+            c.rectangle(*corners);
         return;
-    }
-    case ROUNDRECT: {
-        const double height = p.i16();
-        const double width = p.i16();
-        const double bottom = p.i16();
-        const double right = p.i16();
-        const double top = p.i16();
-        const double left = p.i16();
-        if (p.ok())
-            c.roundRect(corners(left, top, right, bottom), QSizeF(width, height));
+    case ELLIPSE:
+        if (const auto corners = box(p))
+            c.ellipse(*corners);
         return;
-    }
+    case ROUNDRECT:
+        return roundRect(p);
     case POLYGON:
-    case POLYLINE: {
-        const qint16 count = p.i16();
-        const QPolygonF points = readPoints(p, count);
-        if (!p.ok() || points.size() != count)
-            return;
-        if (function == POLYGON)
-            c.polygon(points);
-        else
-            c.polyline(points);
+        if (const auto shape = points(p))
+            c.polygon(*shape);
         return;
-    }
+    case POLYLINE:
+        if (const auto line = points(p))
+            c.polyline(*line);
+        return;
     case POLYPOLYGON:
         return polyPolygon(p);
-    case SETPIXEL: {
-        const QColor color = ColorRef(p.u32());
-        const double y = p.i16();
-        const double x = p.i16();
-        if (p.ok())
-            c.setPixel({x, y}, color);
-        return;
-    }
+    case SETPIXEL:
+        return setPixel(p);
     case TEXTOUT:
         return textOut(p);
     case EXTTEXTOUT:
         return extTextOut(p);
-    case PATBLT: {
-        const quint32 rop = p.u32();
-        const double height = p.i16();
-        const double width = p.i16();
-        const double y = p.i16();
-        const double x = p.i16();
-        if (p.ok())
-            c.bitBlt(QRectF(x, y, width, height), QImage(), QRectF(), rop);
-        return;
-    }
+    case PATBLT:
+        return patBlt(p);
     case STRETCHDIB:
     case SETDIBTODEV:
         return stretchDib(p, true, function);
@@ -344,29 +356,12 @@ void WmfPlayer::play(quint16 function, MetafileBytes p, qint64 recordBytes) {
     case DIBSTRETCHBLT:
         // The form without a bitmap is exactly (function >> 8) + 3 words long.
         return stretchDib(p, recordBytes != 2 * ((function >> 8) + 3), function);
-    case CREATEPENINDIRECT: {
-        GdiPen pen;
-        pen.style = p.u16();
-        pen.width = p.i16();
-        p.i16(); // the width's y is not used
-        pen.color = ColorRef(p.u32());
-        return c.createObject(p.ok() ? GdiObject(pen) : GdiObject(GdiOther()));
-    }
-    case CREATEBRUSHINDIRECT: {
-        GdiBrush brush;
-        brush.style = p.u16();
-        brush.color = ColorRef(p.u32());
-        brush.hatch = p.u16();
-        return c.createObject(p.ok() ? GdiObject(brush) : GdiObject(GdiOther()));
-    }
-    case DIBCREATEPATTERNBRUSH: {
-        p.u16(); // style: a pattern either way
-        p.u16(); // colour usage
-        GdiBrush brush;
-        brush.style = 5; // BS_DIBPATTERN
-        brush.pattern = p.ok() ? dib(p).image : QImage();
-        return c.createObject(brush.pattern.isNull() ? GdiObject(GdiOther()) : GdiObject(brush));
-    }
+    case CREATEPENINDIRECT:
+        return createPen(p);
+    case CREATEBRUSHINDIRECT:
+        return createBrush(p);
+    case DIBCREATEPATTERNBRUSH:
+        return createPatternBrush(p);
     case CREATEFONTINDIRECT:
         return createFont(p);
     case CREATEPALETTE:
@@ -376,6 +371,55 @@ void WmfPlayer::play(quint16 function, MetafileBytes p, qint64 recordBytes) {
     default:
         return; // not drawn here
     }
+}
+
+void WmfPlayer::roundRect(MetafileBytes p) {
+    const double height = p.i16();
+    const double width = p.i16();
+    if (const auto corners = box(p))
+        m_canvas.roundRect(*corners, QSizeF(width, height));
+}
+
+void WmfPlayer::setPixel(MetafileBytes p) {
+    const QColor value = ColorRef(p.u32());
+    if (const auto at = point(p))
+        m_canvas.setPixel(*at, value);
+}
+
+void WmfPlayer::patBlt(MetafileBytes p) {
+    const quint32 rop = p.u32();
+    const double height = p.i16();
+    const double width = p.i16();
+    if (const auto at = point(p))
+        m_canvas.bitBlt(QRectF(*at, QSizeF(width, height)), QImage(), QRectF(), rop);
+}
+
+// An object that cannot be read still takes its place in the table, as it does on
+// Windows, so that the places of the ones after it stay right.
+void WmfPlayer::createPen(MetafileBytes p) {
+    GdiPen pen;
+    pen.style = p.u16();
+    pen.width = p.i16();
+    p.i16(); // the width's y is not used
+    pen.color = ColorRef(p.u32());
+    m_canvas.createObject(p.ok() ? GdiObject(pen) : GdiObject(GdiOther()));
+}
+
+void WmfPlayer::createBrush(MetafileBytes p) {
+    GdiBrush brush;
+    brush.style = p.u16();
+    brush.color = ColorRef(p.u32());
+    brush.hatch = p.u16();
+    m_canvas.createObject(p.ok() ? GdiObject(brush) : GdiObject(GdiOther()));
+}
+
+void WmfPlayer::createPatternBrush(MetafileBytes p) {
+    p.u16(); // style: a pattern either way
+    p.u16(); // colour usage
+    GdiBrush brush;
+    brush.style = Gdi::BS_DIBPATTERN;
+    brush.pattern = p.ok() ? dib(p).image : QImage();
+    m_canvas.createObject(brush.pattern.isNull() ? GdiObject(GdiOther()) : GdiObject(brush));
 }
 
 void WmfPlayer::createFont(MetafileBytes p) {
@@ -468,7 +512,7 @@ void WmfPlayer::polyPolygon(MetafileBytes p) {
 // first stored row; DIBBITBLT and DIBSTRETCHBLT as a bitmap in a device context does,
 // from its top row.
 void WmfPlayer::stretchDib(MetafileBytes p, bool withBitmap, quint16 function) {
-    quint32 rop = 0x00CC0020; // SRCCOPY
+    quint32 rop = Gdi::SRCCOPY;
     double srcHeight = 0, srcWidth = 0, ySrc = 0, xSrc = 0;
     double height = 0, width = 0, y = 0, x = 0;
     if (function == SETDIBTODEV) {
