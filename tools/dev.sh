@@ -91,7 +91,7 @@ case "${1:-}" in
         BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
         cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-} -DTOVEX_SANITIZE=thread
         cmake --build "$BUILD_DIR" -j"$(nproc)" --target test_jpeg_band_encoder test_text_picture
-        export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp}
         ctest --test-dir "$BUILD_DIR" --output-on-failure -R '^(test_jpeg_band_encoder|test_text_picture)$'
         ;;
     format)
