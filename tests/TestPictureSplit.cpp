@@ -5,33 +5,18 @@
 #include "communal/TovexError.h"
 #include "communal/render/MemoLayout.h"
 #include "communal/render/PictureSplit.h"
+#include "tests/util/TextPictureSources.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QtTest>
 
 namespace {
-QFont memoFont() {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(14);
-    return font;
-}
-
-TextPictureSource sourceFor(const QString& text) {
-    TextPictureSource source;
-    source.text = text;
-    source.font = memoFont();
-    source.textColor = Qt::black;
-    source.backgroundColor = Qt::white;
-    source.width = MemoTextAreaWidth();
-    return source;
-}
-
 // A paragraph of one repeated glyph that wraps into exactly `lines` display lines.
 QString paragraphOfLines(int lines) {
     const QString glyph = QStringLiteral("中");
     const int perLine =
-        (MemoTextAreaWidth() - 8) / QFontMetrics(memoFont()).horizontalAdvance(glyph);
+        (MemoTextAreaWidth() - 8) / QFontMetrics(MemoTestFont()).horizontalAdvance(glyph);
     return glyph.repeated(perLine * (lines - 1) + perLine / 2);
 }
 
@@ -87,7 +72,7 @@ private slots:
         QFETCH(int, keepFromEnd);
         QFETCH(bool, numbered);
         QFETCH(QStringList, pieces);
-        const TextPicture picture(sourceFor(text));
+        const TextPicture picture(SourceFor(text));
         const int keepFrom =
             keepFromEnd ? picture.firstLineOfLastParagraphs(keepFromEnd) : picture.displayLines();
         const std::vector<PicturePiece> cut = SplitPicture(picture, maxHeight, keepFrom, numbered);
@@ -97,7 +82,7 @@ private slots:
     }
 
     void aLineTallerThanTheLimitIsRefused() {
-        const TextPicture picture(sourceFor(QStringLiteral("一\n二\n")));
+        const TextPicture picture(SourceFor(QStringLiteral("一\n二\n")));
         try {
             SplitPicture(picture, heightFor(1) - 1, picture.displayLines(), false);
             QFAIL("a piece shorter than one line was made");
@@ -112,8 +97,8 @@ private slots:
     // picture has them, the bottom band, nothing of the lines around it.
     void aPieceIsItsLinesWithTheMargins() {
         const QString text = QStringLiteral("第一行 gjpqy\n第二行 Ágjpqy\n第三行\n第四行\n");
-        const TextPicture picture(sourceFor(text));
-        const QImage whole = RenderTextPicture(sourceFor(text));
+        const TextPicture picture(SourceFor(text));
+        const QImage whole = RenderTextPicture(SourceFor(text));
         const PicturePiece piece{1, 2, {}};
         QImage band(picture.width(), picture.heightOf(piece), QImage::Format_RGB32);
         picture.paintBand(band, 0, piece);

@@ -4,6 +4,7 @@
 #include "communal/render/MemoLayout.h"
 #include "communal/render/TextPicture.h"
 #include "tests/util/JpegMarkers.h"
+#include "tests/util/TextPictureSources.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -14,32 +15,16 @@ Q_DECLARE_METATYPE(BandEncoding)
 // The renderer: picture size from the display lines, every line inside the picture,
 // the chosen colours, and bands that leave no trace in the result.
 namespace {
-QFont memoFont() {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(14);
-    return font;
-}
-
-TextPictureSource sourceFor(const QString& text) {
-    TextPictureSource source;
-    source.text = text;
-    source.font = memoFont();
-    source.textColor = Qt::black;
-    source.backgroundColor = Qt::white;
-    source.width = MemoTextAreaWidth();
-    return source;
-}
-
 // A paragraph of one repeated glyph that wraps into exactly `lines` display lines:
 // the last line is half full, so rounding in the glyph width cannot move a break.
 QString paragraphOfLines(const QString& glyph, int lines) {
     const int usable = MemoTextAreaWidth() - 2 * 4; // the document's margin on both sides
-    const int perLine = usable / QFontMetrics(memoFont()).horizontalAdvance(glyph);
+    const int perLine = usable / QFontMetrics(MemoTestFont()).horizontalAdvance(glyph);
     return glyph.repeated(perLine * (lines - 1) + perLine / 2);
 }
 
 TextPictureSource bandEdgeSource() {
-    return sourceFor(QStringLiteral("跨越条带的文字 Text across band edges.\n").repeated(40));
+    return SourceFor(QStringLiteral("跨越条带的文字 Text across band edges.\n").repeated(40));
 }
 
 bool rowIsPlain(const QImage& image, int y, QRgb background) {
@@ -63,7 +48,7 @@ class TestTextPicture : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(EnsureTahoma());
-        QCOMPARE(MemoLineHeight(memoFont()), 17);
+        QCOMPARE(MemoLineHeight(MemoTestFont()), 17);
     }
 
     void heightFollowsDisplayLines_data() {
@@ -82,11 +67,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, lines);
         QFETCH(int, height);
-        const TextPicture picture(sourceFor(text));
+        const TextPicture picture(SourceFor(text));
         QCOMPARE(picture.displayLines(), lines);
         QCOMPARE(picture.height(), height);
         QCOMPARE(picture.width(), 537);
-        const QImage image = RenderTextPicture(sourceFor(text));
+        const QImage image = RenderTextPicture(SourceFor(text));
         QCOMPARE(image.size(), QSize(537, height));
     }
 
@@ -100,7 +85,7 @@ private slots:
     }
     void everyLineFitsAboveAPlainBand() {
         QFETCH(QString, text);
-        const TextPictureSource source = sourceFor(text);
+        const TextPictureSource source = SourceFor(text);
         const QImage image = RenderTextPicture(source);
         const QRgb white = qRgb(255, 255, 255);
         const int lines = 30;
@@ -118,7 +103,7 @@ private slots:
     // Emoji come from the colour face, ahead of the outline ones of the general fallback,
     // and the line pitch stays the font's own.
     void emojiAreDrawnInColour() {
-        TextPictureSource source = sourceFor(QStringLiteral("😀 🎉 👍\n"));
+        TextPictureSource source = SourceFor(QStringLiteral("😀 🎉 👍\n"));
         source.font = WithColourEmoji(source.font);
         QCOMPARE(MemoLineHeight(source.font), 17);
         const QImage image = RenderTextPicture(source);
@@ -133,7 +118,7 @@ private slots:
     }
 
     void chosenColoursShow() {
-        TextPictureSource source = sourceFor(QStringLiteral("红色的字 on navy\n"));
+        TextPictureSource source = SourceFor(QStringLiteral("红色的字 on navy\n"));
         source.textColor = QColor(255, 0, 0);
         source.backgroundColor = QColor(0, 0, 128);
         source.font.setPixelSize(24);
@@ -200,7 +185,7 @@ private slots:
     void sizeFollowsThePixelRatio() {
         QFETCH(qreal, ratio);
         QFETCH(QSize, size);
-        TextPictureSource source = sourceFor(QStringLiteral("一行\n二行\nthree\n"));
+        TextPictureSource source = SourceFor(QStringLiteral("一行\n二行\nthree\n"));
         source.pixelRatio = ratio;
         const QImage image = RenderTextPicture(source);
         QCOMPARE(image.size(), size);
@@ -213,7 +198,7 @@ private slots:
             return rows;
         };
         const int atOne =
-            inkRows(RenderTextPicture(sourceFor(QStringLiteral("一行\n二行\nthree\n"))));
+            inkRows(RenderTextPicture(SourceFor(QStringLiteral("一行\n二行\nthree\n"))));
         QVERIFY2(std::abs(inkRows(image) - atOne * ratio) <= 3 * ratio,
                  qPrintable(QStringLiteral("%1 ink rows at %2, %3 at 1")
                                 .arg(inkRows(image))
@@ -226,7 +211,7 @@ private slots:
         // the encoder paints its bands in another pixel format, which must not change a
         // single pixel of what gets encoded.
         const TextPictureSource source =
-            sourceFor(QStringLiteral("屏幕上的样子 Anti-aliased text, 灰色边缘。\n").repeated(12));
+            SourceFor(QStringLiteral("屏幕上的样子 Anti-aliased text, 灰色边缘。\n").repeated(12));
         const QImage screen = RenderTextPicture(source).convertToFormat(QImage::Format_RGB888);
         JpegWriter writer(screen.width(), screen.height());
         writer.writeRows(screen);
@@ -235,7 +220,7 @@ private slots:
 
     void tallerThan65500IsJpegError41() {
         // 3,846 lines at 17 pixels: 65,512 rows.
-        const TextPictureSource source = sourceFor(QStringLiteral("a\n").repeated(3846));
+        const TextPictureSource source = SourceFor(QStringLiteral("a\n").repeated(3846));
         QCOMPARE(TextPicture(source).height(), 65512);
         try {
             EncodeTextPicture(source);
@@ -246,7 +231,7 @@ private slots:
         // One line fewer is 65,495 rows and is encoded.
         bool wellFormed = false;
         const QList<JpegSegment> segments = ReadJpegSegments(
-            EncodeTextPicture(sourceFor(QStringLiteral("a\n").repeated(3845))), &wellFormed);
+            EncodeTextPicture(SourceFor(QStringLiteral("a\n").repeated(3845))), &wellFormed);
         QVERIFY(wellFormed);
         const JpegSegment& sof = segments.at(4);
         QCOMPARE(sof.marker, 0xC0);
