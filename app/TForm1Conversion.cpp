@@ -6,8 +6,11 @@
 #include "app/platform/MessageBoxes.h"
 #include "communal/AppDir.h"
 #include "communal/Conversion.h"
+#include "communal/FileErrors.h"
 #include "communal/FileWriting.h"
 #include "communal/PicFolder.h"
+
+#include <cerrno>
 
 void TForm1::BitBtn1Click(QObject*) {
     if (!FitsLengthLimit(Memo1->toPlainText())) {
@@ -21,15 +24,30 @@ void TForm1::BitBtn1Click(QObject*) {
         Memo1->appendText(AppendedPiece(Memo1->toPlainText(), line), !first);
         first = false;
     }
-    const QString path = PicFolderOf(GetAppDir()) + QLatin1Char('/') + stamp;
-    txttojpg(path);
-    WriteTextFile(path + QStringLiteral(".txt"), Memo1->toPlainText());
-    MessageBoxes::information(SavedMessage(stamp));
+    // A conversion never replaces a file: within one second (another instance, a clock put
+    // back) the first pair of free names "<stamp>(N)" takes the files.
+    const QString folder = PicFolderOf(GetAppDir()) + QLatin1Char('/');
+    for (int number = 1;; ++number) {
+        const QString stem = NumberedStem(stamp, number);
+        const QString path = folder + stem;
+        if (NameIsTaken(path + QStringLiteral(".jpg")) ||
+            NameIsTaken(path + QStringLiteral(".txt")))
+            continue;
+        if (!txttojpg(path))
+            continue; // taken meanwhile by another program
+        // The picture's name was free with the text's: only another program can have
+        // taken the text's since.
+        if (!CreateTextFile(path + QStringLiteral(".txt"), Memo1->toPlainText()))
+            throw FileError(QStringLiteral("Cannot create file"), path + QStringLiteral(".txt"),
+                            SystemReason(EEXIST));
+        MessageBoxes::information(SavedMessage(stem));
+        return;
+    }
 }
 
-void TForm1::txttojpg(const QString& pathWithoutExtension) {
+bool TForm1::txttojpg(const QString& pathWithoutExtension) {
     // The picture is laid out afresh with the box's own settings instead of stretching
     // Memo1 to the full height: the result is the same, and the window never changes.
     const QByteArray jpeg = EncodeTextPicture(MemoPicture(*Memo1));
-    WriteFileInOnePiece(pathWithoutExtension + QStringLiteral(".jpg"), jpeg);
+    return CreateFileInOnePiece(pathWithoutExtension + QStringLiteral(".jpg"), jpeg);
 }

@@ -81,10 +81,12 @@ public:
     // default the program folder and the maker's server. Tests point it elsewhere.
     void setSettingsSite(const SettingsSite& site) { m_site = site; }
 
-    // Writes pathWithoutExtension + ".jpg": Memo1's text as Memo1 lays it out, every
-    // display line from the first, line height x lines + 130 pixels tall. Memo1 itself
-    // is not resized. Throws TovexError ("JPEG error #41", "Cannot create file ...").
-    void txttojpg(const QString& pathWithoutExtension);
+    // Writes pathWithoutExtension + ".jpg" as a new file: Memo1's text as Memo1 lays it
+    // out, every display line from the first, line height x lines + 130 pixels tall.
+    // Memo1 itself is not resized. Returns false, writing nothing, when that name is
+    // taken (CreateFileInOnePiece). Throws TovexError ("JPEG error #41", "Cannot create
+    // file ...").
+    bool txttojpg(const QString& pathWithoutExtension);
 
 private:
     void createControls();

@@ -25,6 +25,10 @@ QString StampName(const QDateTime& time) {
         .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
+QString NumberedStem(const QString& stamp, int number) {
+    return number <= 1 ? stamp : stamp + QStringLiteral("(%1)").arg(number);
+}
+
 QStringList FooterLines() {
     return {QString(87, QLatin1Char('-')),
             QStringLiteral("本图片由青禾长微博单机版生成！") +

@@ -17,6 +17,10 @@ QString StampName(const QDateTime& time);
 // The stamp of this moment, by the program's clock (communal/Clock.h).
 QString StampName();
 
+// The name stem of a conversion's files when the stems before it are taken: the stamp
+// itself for number 1, then "<stamp>(2)", "<stamp>(3)", ...
+QString NumberedStem(const QString& stamp, int number);
+
 // Separator (87 '-'), credit line with the shop address, author line with the QQ number.
 QStringList FooterLines();
 

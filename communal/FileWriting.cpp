@@ -3,10 +3,17 @@
 #include "communal/AnsiText.h"
 #include "communal/FileErrors.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 [[noreturn]] void cannotCreate(const QString& path, const QString& reason) {
@@ -41,6 +48,98 @@ void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
         cannotCreate(path, FailureReason(errno, file));
 }
 
-void WriteTextFile(const QString& path, const QString& text) {
-    WriteFileInOnePiece(path, ToAnsiBytes(text));
+namespace {
+// A file of a random name beside the target, opened for writing with O_EXCL and removed
+// again unless it was given its final name.
+class SiblingTempFile {
+public:
+    explicit SiblingTempFile(const QString& target) {
+        const QFileInfo info(target);
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_path = QFile::encodeName(
+                info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                              QLatin1Char('0')));
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        m_error = m_fd < 0 ? errno : 0;
+    }
+    ~SiblingTempFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_named)
+            ::unlink(m_path.constData());
+    }
+    SiblingTempFile(const SiblingTempFile&) = delete;
+    SiblingTempFile& operator=(const SiblingTempFile&) = delete;
+
+    // 0 when open, else the errno of the failed open.
+    int openError() const { return m_error; }
+
+    // Writes everything and puts it on the disk; the errno of a failure, else 0.
+    int writeAll(const QByteArray& bytes) {
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return written < 0 ? errno : ENOSPC;
+            data += written;
+            left -= written;
+        }
+        if (::fdatasync(m_fd) != 0 || ::close(std::exchange(m_fd, -1)) != 0)
+            return errno;
+        return 0;
+    }
+
+    // Gives the file the name unless it is taken: 0, EEXIST, or the errno of a failure.
+    int nameAs(const QByteArray& target) {
+        if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, target.constData(),
+                        RENAME_NOREPLACE) == 0) {
+            m_named = true;
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system without an exclusive rename: a hard link is exclusive as well.
+        if (::link(m_path.constData(), target.constData()) != 0)
+            return errno;
+        return 0; // the destructor removes the temporary name
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_named = false;
+};
+} // namespace
+
+bool NameIsTaken(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes) {
+    if (NameIsTaken(path))
+        return false;
+    SiblingTempFile file(path);
+    if (file.openError() != 0)
+        cannotCreate(path, SystemReason(file.openError()));
+    if (const int error = file.writeAll(bytes))
+        cannotCreate(path, SystemReason(error));
+    const int error = file.nameAs(QFile::encodeName(path));
+    if (error == EEXIST)
+        return false;
+    if (error != 0)
+        cannotCreate(path, SystemReason(error));
+    return true;
+}
+
+bool CreateTextFile(const QString& path, const QString& text) {
+    return CreateFileInOnePiece(path, ToAnsiBytes(text));
 }

@@ -9,5 +9,20 @@
 // An existing file that is read-only is refused, not replaced.
 void WriteFileInOnePiece(const QString& path, const QByteArray& bytes);
 
-// The text file of a conversion: ToAnsiBytes(text), GB18030 with CR LF, no byte-order mark.
-void WriteTextFile(const QString& path, const QString& text);
+// Writes bytes to a new file in one piece: into a temporary file beside it, then given the
+// name only while nothing of that name exists, be it a file, a folder or a symbolic link
+// (dangling or not). Nothing is replaced and no link is followed; two writers racing for
+// one name cannot both have it. Returns false, leaving nothing behind, when the name is
+// taken; throws TovexError("Cannot create file \"<native path>\". <system's reason>") for
+// any other failure, again without a partial or temporary file. The file gets the
+// permissions a newly created file gets (0666 less the umask).
+bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes);
+
+// Whether anything has this name, a dangling symbolic link included. A name that cannot be
+// looked up (a missing folder, a file in a folder's place) is not taken: writing it then
+// fails with the system's reason.
+bool NameIsTaken(const QString& path);
+
+// The text file of a conversion as a new file (CreateFileInOnePiece): ToAnsiBytes(text),
+// GB18030 with CR LF, no byte-order mark.
+bool CreateTextFile(const QString& path, const QString& text);

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // The window-free rules of a conversion: length limit, stamp, footer, append rule,
 // and writing files in one piece.
@@ -103,7 +104,7 @@ private slots:
     void textFileBytes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("2012年03月05日09时07分02秒.txt"));
-        WriteTextFile(path, QStringLiteral("中a\n😀\n"));
+        QVERIFY(CreateTextFile(path, QStringLiteral("中a\n😀\n")));
         QCOMPARE(ReadFileBytes(path), QByteArray("\xD6\xD0"
                                                  "a\r\n"
                                                  "\x94\x39\xFC\x36"
@@ -117,6 +118,69 @@ private slots:
         WriteFileInOnePiece(path, "new");
         QCOMPARE(ReadFileBytes(path), QByteArray("new"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.jpg"});
+    }
+
+    void numberedStems() {
+        const QString stamp = QStringLiteral("2012年03月05日09时07分02秒");
+        QCOMPARE(NumberedStem(stamp, 1), stamp);
+        QCOMPARE(NumberedStem(stamp, 2), stamp + "(2)");
+        QCOMPARE(NumberedStem(stamp, 12), stamp + "(12)");
+    }
+
+    // A new file takes a free name only: whatever has the name stays as it was, a link's
+    // target included, and no temporary file is left.
+    void newFileNeverReplaces_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::newRow("free") << "";
+        QTest::newRow("file") << "file";
+        QTest::newRow("read-only file") << "read-only file";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a file outside") << "link";
+        QTest::newRow("dangling link") << "dangling link";
+    }
+    void newFileNeverReplaces() {
+        QFETCH(QString, inTheWay);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString path = dir.filePath(QStringLiteral("2012年03月05日09时07分02秒.jpg"));
+        const QString target = outside.filePath(QStringLiteral("target"));
+        if (inTheWay.endsWith("file"))
+            WriteFileBytes(path, "old");
+        if (inTheWay == "read-only file")
+            QFile::setPermissions(path, QFileDevice::ReadOwner);
+        if (inTheWay == "folder")
+            QVERIFY(QDir().mkdir(path));
+        if (inTheWay == "link")
+            WriteFileBytes(target, "old");
+        if (inTheWay.endsWith("link"))
+            QVERIFY(QFile::link(target, path));
+
+        QCOMPARE(CreateFileInOnePiece(path, "new"), inTheWay.isEmpty());
+        const QFileInfo info(path);
+        if (inTheWay.isEmpty()) {
+            QCOMPARE(ReadFileBytes(path), QByteArray("new"));
+            // The permissions of any new file, not a temporary file's 0600.
+            struct stat status {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            QCOMPARE(status.st_mode & 0777u, 0666u & ~mask);
+        }
+        if (inTheWay.endsWith("file"))
+            QCOMPARE(ReadFileBytes(path), QByteArray("old"));
+        if (inTheWay == "folder")
+            QVERIFY(info.isDir());
+        if (inTheWay.endsWith("link")) {
+            QVERIFY(info.isSymLink());
+            QCOMPARE(info.symLinkTarget(), target);
+            QCOMPARE(QFile::exists(target), inTheWay == "link");
+            if (inTheWay == "link")
+                QCOMPARE(ReadFileBytes(target), QByteArray("old"));
+        }
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{info.fileName()});
     }
 
     void cannotCreateFile_data() {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -200,14 +201,57 @@ private slots:
         }
     }
 
-    void existingFilesAreReplaced() {
-        WriteFileBytes(m_pic + "/" + Stamp + ".jpg", QByteArray(100000, 'o'));
-        m_form->Memo1->setPlainText(QStringLiteral("替换"));
+    // Names in the same second (another instance, a clock put back) are taken: nothing
+    // is replaced or written through, the first free pair "<stamp>(N)" takes both files,
+    // and the message names it.
+    void takenNamesAreKept_data() {
+        QTest::addColumn<QStringList>("taken"); // "NAME" a file, "NAME/" a folder, "NAME@" a link
+        QTest::addColumn<QString>("stem");
+        const QString s = Stamp;
+        QTest::newRow("picture") << QStringList{s + ".jpg"} << s + "(2)";
+        QTest::newRow("text file") << QStringList{s + ".txt"} << s + "(2)";
+        QTest::newRow("both, and the second pair's picture")
+            << QStringList{s + ".jpg", s + ".txt", s + "(2).jpg"} << s + "(3)";
+        QTest::newRow("text file a link out of Pic") << QStringList{s + ".txt@"} << s + "(2)";
+        QTest::newRow("picture a folder") << QStringList{s + ".jpg/"} << s + "(2)";
+    }
+    void takenNamesAreKept() {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, stem);
+        QTemporaryDir outside;
+        const QString target = outside.filePath("elsewhere.txt");
+        WriteFileBytes(target, "elsewhere");
+        for (const QString& entry : taken) {
+            const QString path = m_pic + "/" + entry;
+            if (entry.endsWith('/'))
+                QVERIFY(QDir().mkdir(path));
+            else if (entry.endsWith('@'))
+                QVERIFY(QFile::link(target, path.chopped(1)));
+            else
+                WriteFileBytes(path, "earlier");
+        }
+        m_form->Memo1->setPlainText(QStringLiteral("第二个"));
         const QList<MessageBoxes::Shown> shown = convert();
+
         QCOMPARE(shown.size(), 1);
-        const QString stamp = Stamp;
-        QCOMPARE(jpegHeight(ReadFileBytes(m_pic + "/" + stamp + ".jpg")), 4 * 17 + 130);
-        QCOMPARE(ReadFileBytes(m_pic + "/" + stamp + ".txt"), ToAnsiBytes(AppendFooter("替换")));
+        QVERIFY(!shown[0].isError);
+        QCOMPARE(shown[0].text, QStringLiteral("图片已经保存到Pic 名称:") + stem + ".jpg");
+        const QString text = AppendFooter(QStringLiteral("第二个"));
+        QCOMPARE(ReadFileBytes(m_pic + "/" + stem + ".txt"), ToAnsiBytes(text));
+        QCOMPARE(ReadFileBytes(m_pic + "/" + stem + ".jpg"),
+                 EncodeTextPicture(MemoPicture(*m_form->Memo1)));
+        for (const QString& entry : taken) {
+            const QFileInfo info(m_pic + "/" + entry.chopped(entry.endsWith('@') ? 1 : 0));
+            if (entry.endsWith('/'))
+                QVERIFY(info.isDir());
+            else if (entry.endsWith('@'))
+                QVERIFY(info.isSymLink());
+            else
+                QCOMPARE(ReadFileBytes(info.filePath()), QByteArray("earlier"));
+        }
+        QCOMPARE(ReadFileBytes(target), QByteArray("elsewhere"));
+        QDir(m_pic).removeRecursively(); // the folder in the way
+        QDir().mkpath(m_pic);
     }
 
     void failuresShowTheErrorAndLeaveNoPartialFile_data() {
@@ -215,12 +259,6 @@ private slots:
         QTest::addColumn<QString>("message"); // %1: the picture's path without extension
         QTest::newRow("missing Pic") << "remove Pic"
                                      << "Cannot create file \"%1.jpg\". No such file or directory.";
-        QTest::newRow("read-only picture in the way")
-            << "read-only jpg"
-            << "Cannot create file \"%1.jpg\". Permission denied.";
-        QTest::newRow("read-only text file in the way")
-            << "read-only txt"
-            << "Cannot create file \"%1.txt\". Permission denied.";
         QTest::newRow("over 65,500 pixels") << "too tall"
                                             << "JPEG error #41.";
     }
@@ -235,13 +273,6 @@ private slots:
         memo->setPlainText(text);
         if (setup == "remove Pic")
             QVERIFY(QDir(m_pic).removeRecursively());
-        for (const QString& ext : {QStringLiteral("jpg"), QStringLiteral("txt")}) {
-            if (setup != "read-only " + ext)
-                continue;
-            const QString path = m_pic + "/" + Stamp + "." + ext;
-            WriteFileBytes(path, "old");
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-        }
         const QStringList before = picFiles();
 
         const QList<MessageBoxes::Shown> shown = convert();
@@ -252,17 +283,8 @@ private slots:
         const QString path = m_pic + "/" + Stamp;
         QCOMPARE(shown[0].text, message.contains("%1") ? message.arg(path) : message);
 
-        const QStringList after = picFiles();
-        if (setup == "read-only txt") {
-            // The picture was written before the text file failed.
-            QCOMPARE(after.size(), before.size() + 1);
-            for (const QString& name : before)
-                QCOMPARE(ReadFileBytes(m_pic + "/" + name), QByteArray("old"));
-        } else {
-            QCOMPARE(after, before);
-            for (const QString& name : before)
-                QCOMPARE(ReadFileBytes(m_pic + "/" + name), QByteArray("old"));
-        }
+        QCOMPARE(QDir(m_pic).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before);
     }
 };
 

@@ -82,7 +82,8 @@ private slots:
             args << "--size" << QString::number(size) << "--color" << color << "--background"
                  << background;
         }
-        m_form->txttojpg(m_dir.filePath(QStringLiteral("window")));
+        QFile::remove(m_dir.filePath(QStringLiteral("window.jpg"))); // the previous row's
+        QVERIFY(m_form->txttojpg(m_dir.filePath(QStringLiteral("window"))));
 
         QProcess p;
         p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
@@ -120,7 +121,7 @@ private slots:
             ++lines;
         TMemo* memo = m_form->Memo1;
         memo->setPlainText(QStringLiteral("a\n").repeated(lines));
-        m_form->txttojpg(m_dir.filePath(QStringLiteral("fits")));
+        QVERIFY(m_form->txttojpg(m_dir.filePath(QStringLiteral("fits"))));
         QCOMPARE(jpegSize(ReadFileBytes(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
                  devicePixels(17 * lines + 130));
 

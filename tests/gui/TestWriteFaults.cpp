@@ -107,9 +107,10 @@ private slots:
         QFETCH(int, reason);
         m_form->Memo1->setPlainText(text);
 
-        // Earlier files under the names the conversion takes.
+        // Earlier files under the stamp's names: the conversion goes on to "<stamp>(2)".
         const TestClock clock(QDateTime(QDate(2012, 3, 5), QTime(9, 7, 2)));
         const QString stamp = StampName();
+        const QString stem = NumberedStem(stamp, 2);
         for (const char* ext : {".jpg", ".txt"})
             WriteFileBytes(m_pic + QLatin1Char('/') + stamp + QLatin1String(ext), "earlier");
         const QStringList before = picFiles();
@@ -132,23 +133,30 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1); // the error, no confirmation
         const auto& shown = boxes.shown().first();
         QVERIFY(shown.isError);
-        const QString path = m_pic + QLatin1Char('/') + stamp + QLatin1Char('.') + failing;
+        // Without Pic the earlier files are gone too, and the stamp's own names are free.
+        const QString path =
+            m_pic + QLatin1Char('/') + (picIsAFile ? stamp : stem) + QLatin1Char('.') + failing;
         QCOMPARE(shown.text, QStringLiteral("Cannot create file \"%1\". %2.")
                                  .arg(path, QString::fromLocal8Bit(std::strerror(reason))));
         if (picIsAFile)
             return; // nothing can have been written
 
-        // Nothing truncated, nothing temporary left: the same names as before, and every
-        // earlier file as it was, except the picture when only the text file failed.
-        QCOMPARE(picFiles(), before);
-        for (const QString& name : before) {
-            const QByteArray content = ReadFileBytes(m_pic + QLatin1Char('/') + name);
-            if (failing == QLatin1String("txt") && name == stamp + QLatin1String(".jpg")) {
-                QVERIFY(content.startsWith("\xFF\xD8\xFF"));
-                QVERIFY(content.endsWith("\xFF\xD9"));
-            } else {
-                QCOMPARE(content, QByteArray("earlier"));
-            }
+        // Nothing truncated, nothing temporary left: every earlier file as it was, and the
+        // new picture whole when only the text file failed.
+        QStringList expected = before;
+        if (failing == QLatin1String("txt"))
+            expected.append(stem + QLatin1String(".jpg"));
+        QStringList after = picFiles();
+        after.sort();
+        expected.sort();
+        QCOMPARE(after, expected);
+        for (const QString& name : before)
+            QCOMPARE(ReadFileBytes(m_pic + QLatin1Char('/') + name), QByteArray("earlier"));
+        if (failing == QLatin1String("txt")) {
+            const QByteArray picture =
+                ReadFileBytes(m_pic + QLatin1Char('/') + stem + QLatin1String(".jpg"));
+            QVERIFY(picture.startsWith("\xFF\xD8\xFF"));
+            QVERIFY(picture.endsWith("\xFF\xD9"));
         }
     }
 };
