@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 MemoDocumentLayout* MemoDocumentLayout::Install(QTextDocument& document) {
     auto* layout = new MemoDocumentLayout(&document);
@@ -47,7 +48,6 @@ void MemoDocumentLayout::followDefaultFont() {
 
 void MemoDocumentLayout::documentChanged(int from, int, int charsAdded) {
     QTextDocument* doc = document();
-    const int linesBefore = lineCount();
     const int pitchBefore = m_pitch;
     followDefaultFont();
     const bool everything = m_pitch != pitchBefore;
@@ -66,15 +66,20 @@ void MemoDocumentLayout::documentChanged(int from, int, int charsAdded) {
     }
 
     const QSizeF size = documentSize();
+    const qreal heightBefore = m_reportedHeight;
     if (size.height() != m_reportedHeight) {
         m_reportedHeight = size.height();
         emit documentSizeChanged(size);
     }
-    // With the same number of lines, every line after the change keeps its slot.
+    // With the same number of lines, every line after the change keeps its slot. Otherwise
+    // every line below moved, and where a shorter text ends, the removed lines' slots down
+    // to the former end must be painted over too. (The document's own count has already
+    // dropped removed blocks and counted new ones as one line each, so it cannot tell.)
+    const int linesBefore = std::exchange(m_laidOutLines, lineCount());
     const qreal top = lineTop(first.firstLineNumber());
-    const qreal bottom = lineCount() == linesBefore
+    const qreal bottom = m_laidOutLines == linesBefore
                              ? lineTop(last.firstLineNumber() + last.lineCount())
-                             : size.height();
+                             : std::max(size.height(), heightBefore);
     emit update(QRectF(0, top, size.width(), bottom - top));
 }
 

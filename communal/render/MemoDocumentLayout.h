@@ -52,4 +52,5 @@ private:
     int m_pitch = 0;
     qreal m_baseline = 0; // from a slot's top
     qreal m_reportedHeight = -1;
+    int m_laidOutLines = 0; // after the last change
 };
