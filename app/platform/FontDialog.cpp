@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,9 +189,12 @@ void TFontPicker::followFaceField(const QString& text) {
     showChoice();
 }
 
+// The field keeps what is typed, listed or not (13, 100): the list only follows it.
 void TFontPicker::followSizeField(const QString& text) {
-    if (!selectMatching(*m_sizeList, text))
+    if (!selectMatching(*m_sizeList, text)) {
+        const QSignalBlocker quiet(m_sizeList);
         m_sizeList->setCurrentItem(nullptr);
+    }
     showChoice();
 }
 
@@ -290,7 +294,25 @@ TColorPicker::TColorPicker(const QColor& color, QWidget* parent)
     m_colors->setWindowFlags(Qt::Widget);
     // Esc reaches Qt's dialog first, which would only hide itself.
     connect(m_colors, &QDialog::rejected, this, &QDialog::reject);
+    // Enter accepts the colour shown, as 确定 does. Qt's dialog would otherwise press its
+    // first button, 拾取屏幕颜色, or keep the key to itself.
+    for (QPushButton* button : m_colors->findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    m_colors->installEventFilter(this);
     setContents(m_colors);
+}
+
+bool TColorPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_colors && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return TSkinnedDialog::eventFilter(watched, event);
 }
 
 QColor TColorPicker::chosenColor() const {

@@ -97,6 +97,9 @@ public:
     QColorDialog* colors() const { return m_colors; }
     QColor chosenColor() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QColorDialog* m_colors;
 };

@@ -147,6 +147,62 @@ private slots:
         QVERIFY(!picker.okButton()->isEnabled());
     }
 
+    // The size field keeps what is typed, listed or not, and that is the size applied.
+    void sizeFieldKeepsWhatIsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("points");
+        for (const char* listed : {"16", "20", "14", "72", "8"})
+            QTest::newRow(listed) << listed << QString::fromLatin1(listed).toDouble();
+        QTest::newRow("13, not listed") << "13" << 13.0;
+        QTest::newRow("100, not listed") << "100" << 100.0;
+        QTest::newRow("10.5") << "10.5" << 10.5;
+    }
+    void sizeFieldKeepsWhatIsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(double, points);
+        TFontPicker picker(m_form.get());
+        picker.setChoice(QFont(QStringLiteral("Tahoma")), QStringLiteral("8"), Qt::black);
+        picker.sizeEdit()->clear();
+        QTest::keyClicks(picker.sizeEdit(), typed);
+        QCOMPARE(picker.sizeEdit()->text(), typed);
+        QCOMPARE(picker.chosenSizeText(), typed);
+        QVERIFY(picker.okButton()->isEnabled());
+        QCOMPARE(picker.chosenFont().pixelSize(), TFontDialog::PointsToPixels(points));
+    }
+
+    // Enter accepts the colour shown wherever the focus is in Qt's part of the dialog; Esc
+    // cancels.
+    void colorDialogKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(QDialog::Accepted);
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    }
+    void colorDialogKeys() {
+        QFETCH(int, key);
+        QFETCH(int, result);
+        int tried = 0;
+        for (int i = 0;; ++i) {
+            TColorPicker picker(QColor(0x33, 0x66, 0x99), m_form.get());
+            picker.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&picker));
+            const QList<QWidget*> parts = picker.colors()->findChildren<QWidget*>();
+            if (i == parts.size())
+                break;
+            QWidget* part = parts[i];
+            if (!part->isVisible() || part->focusPolicy() == Qt::NoFocus)
+                continue;
+            ++tried;
+            part->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QVERIFY2(!picker.isVisible(), qPrintable(part->metaObject()->className()));
+            QCOMPARE(picker.result(), result);
+            QCOMPARE(picker.chosenColor(), QColor(0x33, 0x66, 0x99));
+        }
+        QVERIFY(tried >= 3); // the colour wells, the fields, the buttons
+    }
+
     void colorDialogStartsBlackAndRemembers() {
         QList<QColor> offered;
         const QList<QColor> picked = {QColor(0x33, 0x66, 0x99), QColor(0xff, 0xee, 0xcc),
