@@ -201,8 +201,9 @@ void TForm1::Memo1Change(QObject*) {
 }
 
 void TForm1::Memo1DblClick(QObject*) {
-    // Emptying is a change of the text: Memo1Change sets the label to "当前长度:0".
-    Memo1->clear();
+    // Emptying is a change of the text: Memo1Change sets the label to "当前长度:0". It is an
+    // undo step, so that a slip of the hand costs no text.
+    Memo1->removeAllText();
 }
 
 void TForm1::BitBtn2Click(QObject*) {

@@ -75,6 +75,18 @@ void TMemo::appendText(const QString& text, bool withPrevious) {
     setTextCursor(cursor);
 }
 
+void TMemo::removeAllText() {
+    if (document()->isEmpty())
+        return; // no empty undo step
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    endUndoStep();
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
 void TMemo::insertFromMimeData(const QMimeData* source) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
@@ -87,7 +99,36 @@ void TMemo::endUndoStep() {
     document()->appendUndoItem(new UndoStepEnd); // the document owns it
 }
 
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, whatever the platform's own key bindings
+// say: Qt's generic X11 bindings know no Ctrl+Y.
+bool TMemo::undoOrRedoKey(const QKeyEvent& event) const {
+    if (isReadOnly())
+        return false;
+    const QKeyCombination key(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key()));
+    return key == (Qt::CTRL | Qt::Key_Z) || key == (Qt::CTRL | Qt::Key_Y) ||
+           key == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+}
+
+bool TMemo::event(QEvent* event) {
+    // Claims the keys before any shortcut of the window can take them.
+    if (event->type() == QEvent::ShortcutOverride &&
+        undoOrRedoKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (undoOrRedoKey(*event)) {
+        event->accept();
+        if (event->key() == Qt::Key_Z && !(event->modifiers() & Qt::ShiftModifier))
+            undo();
+        else
+            redo();
+        ensureCursorVisible();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
     showWholeEdgeLine();
 }

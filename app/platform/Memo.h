@@ -29,6 +29,9 @@ public:
     // it does not merge into. withPrevious makes it part of the previous addition's step.
     void appendText(const QString& text, bool withPrevious = false);
 
+    // Empties the box as one undo step of its own, so that Ctrl+Z brings the text back.
+    void removeAllText();
+
 signals:
     // A double-click in the text area (not on the scroll bar).
     void doubleClicked();
@@ -37,11 +40,13 @@ protected:
     // A paste or a drop is an undo step of its own, as in any text box: Qt would merge the
     // typing that follows into it.
     void insertFromMimeData(const QMimeData* source) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void endUndoStep();
+    bool undoOrRedoKey(const QKeyEvent& event) const;
     void showWholeEdgeLine();
 
     MemoDocumentLayout* m_layout;

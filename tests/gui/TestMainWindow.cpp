@@ -310,9 +310,18 @@ private slots:
         QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, word.center());
         QVERIFY(memo->toPlainText().isEmpty());
         QCOMPARE(m_form->lbl1->text(), QStringLiteral("当前长度:0"));
-        // In an empty box nothing changes; typing afterwards keeps the line spacing.
+        // In an empty box nothing changes, and it adds no undo step.
         QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
         QCOMPARE(m_form->lbl1->text(), QStringLiteral("当前长度:0"));
+        // Emptying is one undo step: a slip of the hand loses nothing.
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("第一行 word\n第二行"));
+        QCOMPARE(m_form->lbl1->text(), QStringLiteral("当前长度:19"));
+        QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(m_form->lbl1->text(), QStringLiteral("当前长度:0"));
+        // Typing afterwards keeps the line spacing.
         memo->insertPlainText(QStringLiteral("ab\n中文"));
         checkEvenlySpaced(memo->lineHeight());
     }
