@@ -14,6 +14,7 @@
 #                          it is served
 #   e2e_confirm_box TITLE  presses Return in the message box titled TITLE and waits until
 #                          it is gone
+#   e2e_wait_gone NAME     waits until no visible window is titled NAME
 #   e2e_jpeg_size FILE     prints "WIDTH x HEIGHT" from a JPEG's frame header (ImageMagick's
 #                          policy refuses pictures as tall as the program writes)
 #   e2e_stub_opener        puts an xdg-open on PATH that appends its argument to $E2E_OPENED
@@ -21,10 +22,13 @@
 #   e2e_wait_exit          waits up to 10 s for the program to end; fails when it does not
 #   e2e_stop_program       ends the program and waits for it
 #   e2e_fail MESSAGE       prints the message and exits 1
-# Background processes started here are ended by the trap, by their own pid.
+#   e2e_start_group CMD... starts CMD in a process group of its own that the clean-up ends
+# Background processes started here are ended by the trap, by their own pid, and waited for
+# before the temporary folder goes.
 
 E2E_SKIP=77
 E2E_PIDS=()
+E2E_GROUPS=()
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -35,15 +39,53 @@ e2e_fail() {
     exit 1
 }
 
+# The test's own outcome stands: the clean-up ends every process the test started, waits
+# for each to be gone (by pid, also those that are not this shell's children, and every
+# member of a tracked process group), and never turns a pass into a failure.
 e2e_cleanup() {
-    local pid
+    local status=$? pid group i
+    for group in "${E2E_GROUPS[@]}"; do
+        kill -TERM -- "-$group" 2>/dev/null || true
+    done
     for pid in "${E2E_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
     for pid in "${E2E_PIDS[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
-    [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+    for i in $(seq 1 100); do
+        e2e_processes_left || break
+        sleep 0.1
+    done
+    if e2e_processes_left; then
+        for group in "${E2E_GROUPS[@]}"; do
+            kill -KILL -- "-$group" 2>/dev/null || true
+        done
+        sleep 0.2
+    fi
+    if [ -n "${E2E_TMP:-}" ]; then
+        rm -rf "$E2E_TMP" 2>/dev/null || echo "note: could not remove $E2E_TMP" >&2
+    fi
+    exit "$status"
+}
+
+e2e_processes_left() {
+    local pid group
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -0 "$pid" 2>/dev/null && return 0
+    done
+    for group in "${E2E_GROUPS[@]}"; do
+        pgrep -g "$group" >/dev/null 2>&1 && return 0
+    done
+    return 1
+}
+
+# Starts a command in a process group of its own, tracked by the clean-up, so that the
+# processes it starts in turn are ended and waited for too; its pid in $E2E_GROUP_PID.
+e2e_start_group() {
+    setsid "$@" &
+    E2E_GROUP_PID=$!
+    E2E_GROUPS+=("$E2E_GROUP_PID")
 }
 
 e2e_init() {
@@ -137,14 +179,19 @@ e2e_serve_clipboard() {
 }
 
 e2e_confirm_box() {
-    local box i
+    local box
     box=$(e2e_wait_window "$1")
     xdotool windowfocus --sync "$box" key Return
+    e2e_wait_gone "$1"
+}
+
+e2e_wait_gone() {
+    local i
     for i in $(seq 1 50); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
-    e2e_fail "the message box '$1' stayed open"
+    e2e_fail "the window '$1' stayed open"
 }
 
 e2e_jpeg_size() {
