@@ -24,7 +24,7 @@ PACKAGES=(
     xvfb xdotool xclip x11-utils imagemagick xdg-utils desktop-file-utils
     fcitx5-frontend-qt6 ibus ibus-libpinyin dbus-x11
     libcpp-httplib-dev
-    time libjpeg-turbo-progs pango1.0-tools python3 man-db
+    time libjpeg-turbo-progs pango1.0-tools python3 man-db faketime
 )
 
 # Only for the metafile reference check.
