@@ -73,7 +73,7 @@ void TForm1::createControls() {
     Memo1 = new TMemo(client);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(0, 101, ClientWidth, 345);
-    Memo1->setFont(WithColourEmoji(tahoma(14)));
+    Memo1->setFont(DefaultTextBoxFont());
     Memo1->setToolTip(QStringLiteral("双击空白处清空内容！"));
 
     TopPnl = new QFrame(client);
@@ -209,7 +209,7 @@ void TForm1::Memo1DblClick(QObject*) {
 void TForm1::BitBtn2Click(QObject*) {
     if (!dlgFont1->execute())
         return;
-    Memo1->setFont(WithColourEmoji(dlgFont1->font()));
+    Memo1->setFont(TextBoxFont(dlgFont1->font()));
     Memo1->setFontColor(dlgFont1->color());
 }
 

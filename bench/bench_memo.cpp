@@ -36,9 +36,7 @@ public:
 };
 
 QFont memoFont() {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(14);
-    return font;
+    return DefaultTextBoxFont();
 }
 
 void setUpPlain(QTextEdit& edit) {

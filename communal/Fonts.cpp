@@ -15,12 +15,29 @@ bool hasTahoma() {
 }
 } // namespace
 
-QFont WithColourEmoji(QFont font) {
-    static const QString emoji = QStringLiteral("Noto Color Emoji");
-    static const bool installed = QFontDatabase::hasFamily(emoji);
-    if (installed && !font.families().contains(emoji))
-        font.setFamilies({font.family(), emoji});
+QFont TextBoxFont(QFont font) {
+    static const QStringList fallbacks = [] {
+        QStringList installed;
+        for (const char* face : {TextBoxChineseFace, "Noto Color Emoji"})
+            if (QFontDatabase::hasFamily(QString::fromLatin1(face)))
+                installed.append(QString::fromLatin1(face));
+        return installed;
+    }();
+    QStringList families{font.family()};
+    for (const QString& face : fallbacks)
+        if (!families.contains(face, Qt::CaseInsensitive))
+            families.append(face);
+    font.setFamilies(families);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     return font;
+}
+
+QFont DefaultTextBoxFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(DefaultTextBoxPixelSize);
+    return TextBoxFont(font);
 }
 
 bool EnsureTahoma() {

@@ -8,8 +8,20 @@ bool EnsureTahoma();
 
 class QFont;
 
-// The font with the colour emoji face (Debian's fonts-noto-color-emoji) right after its own
-// family, ahead of fontconfig's general fallback, which takes some emoji (😀) from DejaVu
-// Sans in outline first. The font's metrics stay its own. Unchanged when the face is not
-// installed.
-QFont WithColourEmoji(QFont font);
+// The Chinese face of the text box and the picture: WenQuanYi Micro Hei (Debian's
+// fonts-wqy-microhei), which covers every GBK character.
+inline constexpr char TextBoxChineseFace[] = "WenQuanYi Micro Hei";
+
+// The font as the text box and the picture draw with it, the same on every desktop: the
+// chosen face, then TextBoxChineseFace for the glyphs it lacks, then the colour emoji face
+// (Debian's fonts-noto-color-emoji) ahead of fontconfig's general fallback, which takes
+// some emoji (😀) from DejaVu Sans in outline. Full hinting and greyscale antialiasing are
+// set here, not taken from fontconfig or the desktop, so that neither the locale (whose
+// fallback order would put another CJK face first) nor a user's hint style or subpixel
+// setting changes the picture. Faces that are not installed are left out.
+QFont TextBoxFont(QFont font);
+
+// The text box's font at start, and tovex-render's default: Tahoma with a 14-pixel
+// character height, as TextBoxFont sets it up.
+inline constexpr int DefaultTextBoxPixelSize = 14;
+QFont DefaultTextBoxFont();

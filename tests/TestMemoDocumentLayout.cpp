@@ -140,9 +140,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(Edit, edit);
         QTextDocument document;
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize(14);
-        document.setDefaultFont(font);
+        document.setDefaultFont(DefaultTextBoxFont());
         MemoDocumentLayout::Install(document);
         document.setTextWidth(420);
         document.setPlainText(before);

@@ -104,7 +104,7 @@ private slots:
     // and the line pitch stays the font's own.
     void emojiAreDrawnInColour() {
         TextPictureSource source = SourceFor(QStringLiteral("😀 🎉 👍\n"));
-        source.font = WithColourEmoji(source.font);
+        source.font = TextBoxFont(source.font);
         QCOMPARE(MemoLineHeight(source.font), 17);
         const QImage image = RenderTextPicture(source);
         QCOMPARE(image.height(), 17 + 130);

@@ -39,8 +39,7 @@ TextPictureSource sourceOf(const QString& text, const QColor& color, const QColo
     EnsureTahoma();
     TextPictureSource source;
     source.text = text;
-    source.font = QFont(QStringLiteral("Tahoma"));
-    source.font.setPixelSize(14);
+    source.font = DefaultTextBoxFont();
     source.textColor = color;
     source.backgroundColor = background;
     source.width = MemoTextAreaWidth();

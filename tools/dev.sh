@@ -16,16 +16,29 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build}
+# What building and running tovex takes.
 PACKAGES=(
-    cmake ninja-build g++ pkg-config clang-format
+    cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
-    fonts-wine fonts-wqy-microhei fonts-noto-color-emoji
-    xvfb xdotool xclip x11-utils imagemagick xdg-utils desktop-file-utils
-    fcitx5-frontend-qt6 ibus ibus-libpinyin dbus-x11
+    fonts-wine fonts-wqy-microhei fonts-noto-color-emoji xdg-utils
+    fcitx5-frontend-qt6
+)
+
+# What only the tests take: a real X server and its tools, a Chinese desktop's locale and
+# fonts (Debian's default CJK faces among them), an input method, a frozen clock, a local
+# web server, the reference encoder and the package checks.
+TEST_PACKAGES=(
+    clang-format
+    xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11
+    ibus ibus-libpinyin locales
+    fonts-noto-cjk fonts-arphic-ukai fonts-wqy-zenhei
     libcpp-httplib-dev
     time libjpeg-turbo-progs pango1.0-tools python3 man-db faketime
 )
+
+# Only for building the Debian package and checking it.
+PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
 
 # Only for the metafile reference check.
 REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
@@ -45,29 +58,44 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The locales of the desktops the tests play: Chinese (the users') and English.
+ensure_test_locales() {
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    for l in zh_CN en_US; do
+        locale -a | grep -qx "$l.utf8" || $sudo localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
+    done
+}
+
+# build [ON|OFF]: the tests are built only when they are to run.
 build() {
-    cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-}
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DBUILD_TESTING="${1:-ON}" ${CMAKE_ARGS:-}
     cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+test_setup() {
+    install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    ensure_test_locales
 }
 
 case "${1:-}" in
     run)
         install_packages "${PACKAGES[@]}"
-        build
+        build OFF
         exec "$BUILD_DIR/bin/tovex"
         ;;
     test)
-        install_packages "${PACKAGES[@]}"
+        test_setup
         build
         ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
         ;;
     build)
-        install_packages "${PACKAGES[@]}"
+        test_setup
         build
         ;;
     install)
         install_packages "${PACKAGES[@]}"
-        build
+        build OFF
         bash tools/install-desktop.sh install "$BUILD_DIR/bin/tovex"
         ;;
     uninstall)
@@ -75,7 +103,7 @@ case "${1:-}" in
         ;;
     sanitize)
         # Full stacks on malloc, so that tools/lsan.supp matches Qt's frames by name.
-        install_packages "${PACKAGES[@]}"
+        test_setup
         BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
         CMAKE_ARGS="${CMAKE_ARGS:-} -DTOVEX_SANITIZE=address"
         build
@@ -87,7 +115,7 @@ case "${1:-}" in
     threads)
         # Only the programs whose code runs on two threads: the band encoder and the
         # renderer that drives it.
-        install_packages "${PACKAGES[@]}"
+        test_setup
         BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
         cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-} -DTOVEX_SANITIZE=thread
         cmake --build "$BUILD_DIR" -j"$(nproc)" --target test_jpeg_band_encoder test_text_picture
@@ -103,20 +131,22 @@ case "${1:-}" in
         bash tools/check-layers.sh
         ;;
     goldens)
-        install_packages "${PACKAGES[@]}"
+        test_setup
         build
         mkdir -p tests/data/metafile
         QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/make_metafile_goldens" tests/data/metafile
         ;;
     metafile-reference)
         shift
-        install_packages "${PACKAGES[@]}" "${REFERENCE_PACKAGES[@]}"
+        test_setup
+        install_packages "${REFERENCE_PACKAGES[@]}"
         build
         exec bash tests/reference/metafile-reference.sh "$BUILD_DIR/bin/metafile_reference" "$@"
         ;;
     fuzz)
         shift
-        install_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+        test_setup
+        install_packages "${FUZZ_PACKAGES[@]}"
         exec bash fuzz/run.sh "$@"
         ;;
     *)

@@ -358,7 +358,7 @@ int run(Options o) {
         usageError(QStringLiteral("unknown font family \"%1\"").arg(o.font.family()));
     TextPictureSource source;
     source.text = text;
-    source.font = WithColourEmoji(o.font);
+    source.font = TextBoxFont(o.font);
     const QPalette palette = QGuiApplication::palette();
     source.textColor = o.color.value_or(palette.color(QPalette::Text));
     source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));

@@ -9,6 +9,7 @@
 #include "app/Unit1.h"
 #include "app/platform/Memo.h"
 #include "communal/Conversion.h"
+#include "communal/Fonts.h"
 #include "communal/TovexError.h"
 #include "tests/TestConfig.h"
 #include "tests/util/JpegMarkers.h"
@@ -76,7 +77,7 @@ private slots:
         if (size > 0) {
             QFont font(QStringLiteral("Tahoma"));
             font.setPixelSize(size);
-            memo->setFont(font);
+            memo->setFont(TextBoxFont(font));
             memo->setFontColor(QColor::fromString(color));
             memo->setBackgroundColor(QColor::fromString(background));
             args << "--size" << QString::number(size) << "--color" << color << "--background"

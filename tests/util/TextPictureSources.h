@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communal/Fonts.h"
 #include "communal/render/MemoLayout.h"
 #include "communal/render/TextPicture.h"
 
@@ -8,9 +9,7 @@
 
 // The text box's default look, for pictures of a text drawn in tests.
 inline QFont MemoTestFont() {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(14);
-    return font;
+    return DefaultTextBoxFont();
 }
 
 inline TextPictureSource SourceFor(const QString& text) {
