@@ -4,11 +4,9 @@
 #include "app/MemoPicture.h"
 #include "app/platform/Memo.h"
 #include "app/platform/MessageBoxes.h"
-#include "communal/AppDir.h"
 #include "communal/Conversion.h"
 #include "communal/FileErrors.h"
 #include "communal/FileWriting.h"
-#include "communal/PicFolder.h"
 
 #include <cerrno>
 
@@ -26,7 +24,7 @@ void TForm1::BitBtn1Click(QObject*) {
     }
     // A conversion never replaces a file: within one second (another instance, a clock put
     // back) the first pair of free names "<stamp>(N)" takes the files.
-    const QString folder = PicFolderOf(GetAppDir()) + QLatin1Char('/');
+    const QString folder = m_homes.pictureFolder + QLatin1Char('/');
     for (int number = 1;; ++number) {
         const QString stem = NumberedStem(stamp, number);
         const QString path = folder + stem;
@@ -40,7 +38,7 @@ void TForm1::BitBtn1Click(QObject*) {
         if (!CreateTextFile(path + QStringLiteral(".txt"), Memo1->toPlainText()))
             throw FileError(QStringLiteral("Cannot create file"), path + QStringLiteral(".txt"),
                             SystemReason(EEXIST));
-        MessageBoxes::information(SavedMessage(stem));
+        MessageBoxes::information(SavedMessage(m_homes.pictureFolderName, stem));
         return;
     }
 }

@@ -8,7 +8,6 @@
 #include "app/platform/SkinFrame.h"
 #include "app/platform/StatusPanes.h"
 #include "communal/AnsiText.h"
-#include "communal/AppDir.h"
 #include "communal/BuildSettings.h"
 #include "communal/Fonts.h"
 #include "communal/PicFolder.h"
@@ -178,7 +177,9 @@ void TForm1::setVisible(bool visible) {
 }
 
 void TForm1::FormCreate(QObject*) {
-    EnsureFolder(PicFolderOf(GetAppDir())); // a failure shows when a conversion writes
+    // A failure shows when a conversion writes, or as a banner without its picture.
+    EnsureFolder(m_homes.pictureFolder);
+    EnsureFolder(m_site.settingsFolder);
 }
 
 void TForm1::FormShow(QObject*) {
@@ -187,7 +188,7 @@ void TForm1::FormShow(QObject*) {
     SettingsSite site = m_site;
     site.limits.deadline = std::chrono::steady_clock::now() + site.showBudget;
     // Whatever the fetch gives, the banners read the settings file that is there now.
-    FetchSettingsFile(ProductCode, site.serverBase, site.programFolder, site.limits);
+    FetchSettingsFile(ProductCode, site.serverBase, site.settingsFolder, site.limits);
     if (ShowCount >= 1)
         return;
     LoadLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, site);
@@ -219,8 +220,8 @@ void TForm1::BitBtn3Click(QObject*) {
 }
 
 void TForm1::btn1Click(QObject*) {
-    // The folder is "Pic" as FormCreate makes it: this file system tells case apart.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(PicFolderOf(GetAppDir())));
+    // The folder as FormCreate makes it ("Pic": this file system tells case apart).
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_homes.pictureFolder));
 }
 
 void TForm1::bsfrmMinimize(QObject*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communal/FileHomes.h"
 #include "communal/settings/LinkBanner.h"
 
 #include <QLatin1StringView>
@@ -78,8 +79,15 @@ public:
     int ShowCount = 0;
 
     // Where FormShow fetches the settings file and the banners keep their caches: by
-    // default the program folder and the maker's server. Tests point it elsewhere.
+    // default the folder of CurrentFileHomes() and the maker's server. Tests point it
+    // elsewhere.
     void setSettingsSite(const SettingsSite& site) { m_site = site; }
+    // Where FormCreate makes the pictures' folder, conversions write and "打开目录" opens,
+    // and where the settings file and caches go: by default CurrentFileHomes().
+    void setFileHomes(const FileHomes& homes) {
+        m_homes = homes;
+        m_site.settingsFolder = homes.settingsFolder;
+    }
 
     // Writes pathWithoutExtension + ".jpg" as a new file: Memo1's text as Memo1 lays it
     // out, every display line from the first, line height x lines + 130 pixels tall.
@@ -95,6 +103,7 @@ private:
 
     bool m_shownBefore = false;
     SettingsSite m_site = DefaultSettingsSite();
+    FileHomes m_homes = CurrentFileHomes();
 };
 
 // The one instance, the application's main window (set by main()).

@@ -19,5 +19,6 @@ if(NOT TOVEX_AUTHOR_QQ MATCHES "^[0-9]+$")
     message(FATAL_ERROR "TOVEX_AUTHOR_QQ must be digits only: '${TOVEX_AUTHOR_QQ}'")
 endif()
 
+include(GNUInstallDirs)
 configure_file(${CMAKE_SOURCE_DIR}/communal/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/communal/BuildSettings.h @ONLY)

@@ -53,5 +53,10 @@ QString AppendFooter(QString text) {
 }
 
 QString SavedMessage(const QString& stamp) {
-    return QStringLiteral("图片已经保存到Pic 名称:") + stamp + QStringLiteral(".jpg");
+    return SavedMessage(QStringLiteral("Pic"), stamp);
+}
+
+QString SavedMessage(const QString& folderName, const QString& stamp) {
+    return QStringLiteral("图片已经保存到") + folderName + QStringLiteral(" 名称:") + stamp +
+           QStringLiteral(".jpg");
 }

@@ -1,7 +1,7 @@
 #include "communal/settings/Download.h"
 
-#include "communal/AppDir.h"
 #include "communal/BuildSettings.h"
+#include "communal/FileHomes.h"
 
 #include <QSaveFile>
 #include <QUrl>
@@ -182,8 +182,8 @@ bool IsWebAddress(const QString& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QString SettingsFilePath(const QString& programFolder) {
-    return programFolder + QStringLiteral("SetConfig.ini");
+QString SettingsFilePath(const QString& settingsFolder) {
+    return settingsFolder + QStringLiteral("SetConfig.ini");
 }
 
 bool DownloadUrlToFile(const QString& url, const QString& filePath) {
@@ -204,11 +204,11 @@ QString SettingsFileUrl(const QString& serverBase, const QString& productCode) {
 
 bool FetchSettingsFile(const QString& productCode) {
     return FetchSettingsFile(productCode, QString::fromUtf8(BuildSettings::SettingsServerBase),
-                             GetAppDir());
+                             CurrentFileHomes().settingsFolder);
 }
 
 bool FetchSettingsFile(const QString& productCode, const QString& serverBase,
-                       const QString& programFolder, const DownloadLimits& limits) {
+                       const QString& settingsFolder, const DownloadLimits& limits) {
     return DownloadUrlToFile(SettingsFileUrl(serverBase, productCode),
-                             SettingsFilePath(programFolder), limits);
+                             SettingsFilePath(settingsFolder), limits);
 }

@@ -45,12 +45,12 @@ bool DownloadUrlToFile(const QString& url, const QString& filePath, const Downlo
 // put between them (the folder ends with its own slash).
 QString SettingsFileUrl(const QString& serverBase, const QString& productCode);
 
-// The local settings file in the program folder (ending with "/"): SetConfig.ini.
-QString SettingsFilePath(const QString& programFolder);
+// The local settings file in its folder (ending with "/"): SetConfig.ini.
+QString SettingsFilePath(const QString& settingsFolder);
 
 // Fetches the settings file of the product from BuildSettings::SettingsServerBase into
-// SettingsFilePath(GetAppDir()); the result of DownloadUrlToFile.
+// SettingsFilePath(CurrentFileHomes().settingsFolder); the result of DownloadUrlToFile.
 bool FetchSettingsFile(const QString& productCode);
-// The same from another server folder into another program folder (ending with "/").
+// The same from another server folder into another folder (ending with "/").
 bool FetchSettingsFile(const QString& productCode, const QString& serverBase,
-                       const QString& programFolder, const DownloadLimits& limits = {});
+                       const QString& settingsFolder, const DownloadLimits& limits = {});

@@ -1,8 +1,8 @@
 #include "communal/settings/LinkBanner.h"
 
 #include "communal/AnsiText.h"
-#include "communal/AppDir.h"
 #include "communal/BuildSettings.h"
+#include "communal/FileHomes.h"
 #include "communal/settings/IniScrambledValue.h"
 
 #include <QFileInfo>
@@ -43,7 +43,9 @@ void loadPicture(LinkBannerTarget& image, const QString& cachePath, const QStrin
 } // namespace
 
 SettingsSite DefaultSettingsSite() {
-    return {GetAppDir(), QString::fromUtf8(BuildSettings::SettingsServerBase), {}};
+    return {CurrentFileHomes().settingsFolder,
+            QString::fromUtf8(BuildSettings::SettingsServerBase),
+            {}};
 }
 
 QString PictureAddressExtension(const QString& address) {
@@ -57,12 +59,12 @@ QString PictureAddressExtension(const QString& address) {
     return QString();
 }
 
-QString BannerCachePath(const QString& programFolder, const QString& key, const QString& address) {
+QString BannerCachePath(const QString& settingsFolder, const QString& key, const QString& address) {
     const QString extension = PictureAddressExtension(address);
     if (extension.contains(QLatin1Char('/')) || extension.contains(QLatin1Char('\\')) ||
         extension.contains(QLatin1String("..")))
         return QString();
-    return programFolder + key + extension;
+    return settingsFolder + key + extension;
 }
 
 void DrawFallbackNotice(LinkBannerTarget& image, const QString& homePage) {
@@ -93,10 +95,10 @@ void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& 
 
 void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code,
                     const SettingsSite& site) {
-    const QString settingsPath = SettingsFilePath(site.programFolder);
+    const QString settingsPath = SettingsFilePath(site.settingsFolder);
     const QString address = readSetting(settingsPath, code + QStringLiteral("path"), key);
     const QString link = readSetting(settingsPath, code + QStringLiteral("link"), key);
-    const QString cachePath = BannerCachePath(site.programFolder, key, address);
+    const QString cachePath = BannerCachePath(site.settingsFolder, key, address);
 
     if (!cachePath.isEmpty() &&
         (DownloadUrlToFile(address, cachePath, site.limits) || isExistingFile(cachePath))) {

@@ -22,18 +22,18 @@ public:
     virtual void setBannerUrl(const QString& url) = 0;
 };
 
-// Where the banners' settings come from: the program folder (ending with "/") that holds
-// SetConfig.ini and the picture caches, and the maker's server folder, which is also the
-// link of the fallback notice; the bounds of each download, and the time that the
+// Where the banners' settings come from: the folder (ending with "/") that holds
+// SetConfig.ini and the picture caches (FileHomes::settingsFolder), and the maker's server folder,
+// which is also the link of the fallback notice; the bounds of each download, and the time that the
 // downloads of one showing of the window may take together.
 struct SettingsSite {
-    QString programFolder;
+    QString settingsFolder;
     QString serverBase;
     DownloadLimits limits;
     std::chrono::milliseconds showBudget{std::chrono::seconds(BuildSettings::ShowBudgetSeconds)};
 };
 
-// GetAppDir() and BuildSettings::SettingsServerBase.
+// CurrentFileHomes().settingsFolder and BuildSettings::SettingsServerBase.
 SettingsSite DefaultSettingsSite();
 
 // The extension of a picture address: from its last "." to the end, provided that neither
@@ -41,10 +41,10 @@ SettingsSite DefaultSettingsSite();
 // "http://a.b/c" gives ".b/c".
 QString PictureAddressExtension(const QString& address);
 
-// The banner's cache file: programFolder + key + the address's extension. Empty when the
-// extension holds "/", "\" or "..": such a name could reach outside the program folder,
+// The banner's cache file: settingsFolder + key + the address's extension. Empty when the
+// extension holds "/", "\" or "..": such a name could reach outside that folder,
 // so it is neither downloaded to nor read.
-QString BannerCachePath(const QString& programFolder, const QString& key, const QString& address);
+QString BannerCachePath(const QString& settingsFolder, const QString& key, const QString& address);
 
 // The notice of a banner without a picture: drawn on the banner's bitmap (a new white one
 // of the banner's size when it has no picture), a red-outlined white square (0,0)-(10,10)

@@ -15,8 +15,10 @@
 #include "tests/util/TestClock.h"
 #include "tests/util/TestFiles.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -38,6 +40,17 @@ int jpegHeight(const QByteArray& file) {
 // The moment every conversion of these tests happens, by the program's clock.
 const QDateTime Moment(QDate(2012, 3, 5), QTime(9, 7, 2));
 const QString Stamp = QStringLiteral("2012年03月05日09时07分02秒");
+
+// Records the folders that "打开目录" hands to the desktop.
+class OpenedFolders : public QObject {
+    Q_OBJECT
+public:
+    OpenedFolders() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFolders() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList paths;
+public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
 } // namespace
 
 class TestConversionCommand : public QObject {
@@ -252,6 +265,33 @@ private slots:
         QCOMPARE(ReadFileBytes(target), QByteArray("elsewhere"));
         QDir(m_pic).removeRecursively(); // the folder in the way
         QDir().mkpath(m_pic);
+    }
+
+    // An installed program: the pictures' folder in the user's pictures folder and the
+    // settings folder in the cache are made at start-up; the conversion writes there, the
+    // message names the folder by its path, "打开目录" opens it; nothing beside the program.
+    void installedProgramUsesTheUsersFolders() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString pictures = home.filePath("图片/tovex");
+        m_form->setFileHomes({pictures, pictures, home.filePath(".cache/tovex/")});
+        QVERIFY(QDir(m_pic).removeRecursively());
+        m_form->FormCreate(m_form.get());
+        QVERIFY(QFileInfo(pictures).isDir());
+        QVERIFY(QFileInfo(home.filePath(".cache/tovex")).isDir());
+
+        m_form->Memo1->setPlainText(QStringLiteral("装好的程序"));
+        const QList<MessageBoxes::Shown> shown = convert();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("图片已经保存到") + pictures +
+                                    QStringLiteral(" 名称:") + Stamp + ".jpg");
+        QCOMPARE(QDir(pictures).entryList(QDir::Files, QDir::Name),
+                 (QStringList{Stamp + ".jpg", Stamp + ".txt"}));
+        QVERIFY(!QFileInfo::exists(m_pic));
+
+        OpenedFolders opened;
+        QTest::mouseClick(m_form->btn1, Qt::LeftButton);
+        QCOMPARE(opened.paths, QStringList{pictures});
     }
 
     void failuresShowTheErrorAndLeaveNoPartialFile_data() {
