@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,27 +25,6 @@ bool isReadOnlyFile(const QFileInfo& info) {
     return info.exists() && !info.isDir() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 } // namespace
-
-void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (isReadOnlyFile(info))
-        cannotCreate(path, SystemReason(EACCES));
-    if (info.isDir())
-        cannotCreate(path, SystemReason(EISDIR));
-    QSaveFile file(path);
-    errno = 0;
-    // Written in one call, so a write buffer gains nothing; unbuffered, a failing write
-    // reports its errno at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // QSaveFile words some refusals itself; the system's reason is preferred.
-        cannotCreate(path, FailureReason(errno, file));
-    }
-    // The system's reason is taken at once: after a failed write (a full disk, a file size
-    // limit) QSaveFile's own description is only "Unknown error".
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        cannotCreate(path, FailureReason(errno, file));
-}
 
 namespace {
 // A file of a random name beside the target, opened for writing with O_EXCL and removed
@@ -111,6 +89,15 @@ public:
         return 0; // the destructor removes the temporary name
     }
 
+    // Gives the file the name, in place of whatever has it: a link is replaced, not
+    // followed. 0, or the errno of a failure.
+    int nameOver(const QByteArray& target) {
+        if (::rename(m_path.constData(), target.constData()) != 0)
+            return errno;
+        m_named = true;
+        return 0;
+    }
+
 private:
     QByteArray m_path;
     int m_fd = -1;
@@ -118,6 +105,21 @@ private:
     bool m_named = false;
 };
 } // namespace
+
+void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (isReadOnlyFile(info))
+        cannotCreate(path, SystemReason(EACCES));
+    if (info.isDir())
+        cannotCreate(path, SystemReason(EISDIR));
+    SiblingTempFile file(path);
+    if (file.openError() != 0)
+        cannotCreate(path, SystemReason(file.openError()));
+    if (const int error = file.writeAll(bytes))
+        cannotCreate(path, SystemReason(error));
+    if (const int error = file.nameOver(QFile::encodeName(path)))
+        cannotCreate(path, SystemReason(error));
+}
 
 bool NameIsTaken(const QString& path) {
     struct stat status {};

@@ -111,13 +111,37 @@ private slots:
                                                  "\r\n"));
     }
 
-    void existingFileIsReplaced() {
+    // What has the name is replaced by the new file; a link's target stays as it was.
+    void existingNameIsReplaced_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::newRow("file") << "file";
+        QTest::newRow("link to a file outside") << "link";
+        QTest::newRow("dangling link") << "dangling link";
+    }
+    void existingNameIsReplaced() {
+        QFETCH(QString, inTheWay);
         QTemporaryDir dir;
+        QTemporaryDir outside;
         const QString path = dir.filePath(QStringLiteral("a.jpg"));
-        WriteFileBytes(path, QByteArray(5000, 'o'));
+        const QString target = outside.filePath(QStringLiteral("target"));
+        if (inTheWay == "file")
+            WriteFileBytes(path, QByteArray(5000, 'o'));
+        if (inTheWay == "link")
+            WriteFileBytes(target, "old");
+        if (inTheWay.endsWith("link"))
+            QVERIFY(QFile::link(target, path));
+
         WriteFileInOnePiece(path, "new");
+        QVERIFY(!QFileInfo(path).isSymLink());
         QCOMPARE(ReadFileBytes(path), QByteArray("new"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.jpg"});
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"a.jpg"});
+        if (inTheWay == "link")
+            QCOMPARE(ReadFileBytes(target), QByteArray("old"));
+        if (inTheWay == "dangling link")
+            QVERIFY(!QFile::exists(target));
     }
 
     void numberedStems() {

@@ -18,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 struct Run {
     int exitCode = -1;
@@ -100,6 +105,11 @@ private slots:
         QTest::newRow("value missing") << QStringList{in, "-o"} << "Missing value after '-o'" << 2;
         QTest::newRow("bad colour") << QStringList{"--color", "red", in} << "#RRGGBB" << 2;
         QTest::newRow("bad size") << QStringList{"--size", "0", in} << "--size" << 2;
+        for (const char* ratio : {"nan", "inf", "-inf", "1e999"})
+            QTest::addRow("scale %s", ratio) << QStringList{"--scale", ratio, in} << "--scale" << 2;
+        for (const char* size : {"0", "0M", "9223372036854775807M", "99999999999999999999"})
+            QTest::addRow("max-bytes %s", size)
+                << QStringList{"--max-bytes", size, in} << "--max-bytes takes a size above 0" << 2;
         QTest::newRow("bad encoding")
             << QStringList{"--encoding", "big5", in} << "gbk or utf-8" << 2;
         QTest::newRow("unknown font family") << QStringList{"--font", "No Such Face", in}
@@ -185,6 +195,127 @@ private slots:
         QCOMPARE(
             render({"--max-height", "300", path("self.jpg"), "-o", path("self-1.jpg")}).exitCode,
             0); // self-1-1.jpg and on: no name is the input's
+    }
+
+    // Outputs that are not a plain new name. A name that leads to the input is refused
+    // naming both; a link elsewhere is replaced, not written through; what is a stream
+    // (a character device, a FIFO with its reader, standard output) is written to and
+    // stays what it was.
+    void hostileOutputs_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("link to the input") << "link.jpg" << 2 << "would overwrite its input";
+        QTest::newRow("input through a folder's link")
+            << "d/in.txt" << 2 << "would overwrite its input";
+        QTest::newRow("input through ..") << "sub/../in.txt" << 2 << "would overwrite its input";
+        QTest::newRow("link elsewhere") << "other.jpg" << 0 << "";
+        QTest::newRow("character device") << "null" << 0 << "";
+        QTest::newRow("FIFO with a reader") << "fifo" << 0 << "";
+        QTest::newRow("/dev/stdout") << "/dev/stdout" << 0 << "";
+        QTest::newRow("folder") << "sub" << 1 << "Is a directory";
+    }
+    void hostileOutputs() {
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QByteArray text = QStringLiteral("输入").toUtf8();
+        WriteFileBytes(in, text);
+        WriteFileBytes(dir.filePath("elsewhere"), "old");
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QVERIFY(QFile::link(in, dir.filePath("link.jpg")));
+        QVERIFY(QFile::link(dir.path(), dir.filePath("d")));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("other.jpg")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600) == 0);
+        if (output == "null") {
+            if (::mknod(QFile::encodeName(dir.filePath("null")).constData(), S_IFCHR | 0666,
+                        makedev(1, 3)) != 0)
+                QSKIP("making a device node takes root");
+        }
+        QProcess reader;
+        if (output == "fifo") {
+            reader.start("cat", {dir.filePath("fifo")});
+            QVERIFY(reader.waitForStarted());
+        }
+        const QString target = output.startsWith('/') ? output : dir.filePath(output);
+
+        const Run r = render({in, "-o", target});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(ReadFileBytes(in), text);
+        QCOMPARE(ReadFileBytes(dir.filePath("elsewhere")), QByteArray("old"));
+        if (exitCode == 2)
+            QVERIFY2(r.err.contains(target) && r.err.contains(in), qPrintable(r.err));
+        const QByteArray expected =
+            expectedJpeg(AppendFooter(QString::fromUtf8(text)), windowText(), windowBase());
+        const QFileInfo info(target);
+        if (output == "other.jpg") {
+            QVERIFY(!info.isSymLink());
+            QCOMPARE(ReadFileBytes(target), expected);
+        }
+        if (output == "null")
+            QCOMPARE(QFileInfo(target).size(), 0); // still the device, not a file
+        if (output == "fifo") {
+            QVERIFY(reader.waitForFinished(10000));
+            QCOMPARE(reader.readAllStandardOutput(), expected);
+        }
+        if (output == "/dev/stdout")
+            QCOMPARE(r.out, expected);
+        struct stat status {};
+        if (output == "null" || output == "fifo") {
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+            QVERIFY(output == "null" ? S_ISCHR(status.st_mode) : S_ISFIFO(status.st_mode));
+        }
+        QVERIFY(QDir(dir.path()).entryList(QStringList{".*.tmp"}, QDir::Hidden).isEmpty());
+    }
+
+    // Inputs that are not a small UTF-8 or GBK file.
+    void hostileInputs_data() {
+        QTest::addColumn<QString>("shell"); // run by bash in a folder with the text files
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("endless input under a memory limit")
+            << "ulimit -v 2000000; exec \"$0\" - -o out.jpg < /dev/urandom" << 1 << "文字太长！";
+        QTest::newRow("UTF-16LE with a byte-order mark") << "exec \"$0\" le.txt -o -" << 0 << "";
+        QTest::newRow("UTF-16BE with a byte-order mark") << "exec \"$0\" be.txt -o -" << 0 << "";
+        QTest::newRow("file name in GBK bytes")
+            << "exec \"$0\" \"$(printf '\\326\\320.txt')\" -o -" << 0 << "";
+        QTest::newRow("standard input closed")
+            << "exec \"$0\" - -o out.jpg <&-" << 1 << "Cannot read standard input";
+    }
+    void hostileInputs() {
+        QFETCH(QString, shell);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString text = QStringLiteral("第一行\n第二行 Latin");
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (const QChar c : text) {
+            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        WriteFileBytes(dir.filePath("le.txt"), le);
+        WriteFileBytes(dir.filePath("be.txt"), be);
+        const QByteArray gbkPath = dir.path().toUtf8() + "/\xD6\xD0.txt";
+        const int fd = ::open(gbkPath.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(::write(fd, utf8.constData(), size_t(utf8.size())), ssize_t(utf8.size()));
+        ::close(fd);
+
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start("bash", {"-c", shell, QString::fromUtf8(BinaryDir) + "/tovex-render"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(message), qPrintable(shell));
+        if (exitCode == 0)
+            QCOMPARE(p.readAllStandardOutput(),
+                     expectedJpeg(AppendFooter(text), windowText(), windowBase()));
+        QVERIFY(!QFile::exists(dir.filePath("out.jpg")));
+        ::unlink(gbkPath.constData()); // QDir cannot name it to remove it
     }
 
     // Pieces named with as many digits as their count, PNG as lossless as the bitmap.

@@ -24,9 +24,14 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,9 +52,15 @@ const Preset presets[] = {
     {"phone", 2, 4096, 0, "phones' image viewers: textures up to 4,096 pixels"},
 };
 
+// More input than this cannot fit the length limit in any encoding that is read: UTF-16
+// takes at most 2 bytes per counted byte, UTF-8 at most 1.5, GB18030 1; a byte-order mark
+// adds up to 3. Reading stops there, whatever the input's size.
+constexpr qint64 MaxInputBytes = 2 * MaxConvertedBytes + 3;
+
 struct Options {
     QString input;
-    QString output; // empty: beside the input, or standard output for input "-"
+    QByteArray inputName; // the input's name as given, bytes that need not be UTF-8
+    QString output;       // empty: beside the input, or standard output for input "-"
     QFont font;
     qreal scale = 1;
     std::optional<QColor> color;
@@ -94,15 +105,17 @@ qint64 parseSize(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d+)(K|M|KiB|MiB)?$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        usageError(QStringLiteral("--max-bytes takes a size such as 5M, 800K or 1048576"));
+    bool ok = false;
+    const qint64 number = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
     const QString unit = m.captured(2).toLower();
     const qint64 factor = unit == QLatin1String("k")     ? 1000
                           : unit == QLatin1String("m")   ? 1000 * 1000
                           : unit == QLatin1String("kib") ? 1024
                           : unit == QLatin1String("mib") ? 1024 * 1024
                                                          : 1;
-    return m.captured(1).toLongLong() * factor;
+    if (!ok || number <= 0 || number > std::numeric_limits<qint64>::max() / factor)
+        usageError(QStringLiteral("--max-bytes takes a size above 0 such as 5M, 800K or 1048576"));
+    return number * factor;
 }
 
 QString presetList() {
@@ -188,6 +201,7 @@ Options parseArguments(const QStringList& arguments) {
 
     Options o;
     o.input = inputs.first();
+    o.inputName = QFile::encodeName(o.input);
     o.output = parser.value(output);
     if (parser.isSet(preset)) {
         const QString name = parser.value(preset);
@@ -213,7 +227,7 @@ Options parseArguments(const QStringList& arguments) {
     if (parser.isSet(scale)) {
         bool ok = false;
         o.scale = parser.value(scale).toDouble(&ok);
-        if (!ok || o.scale < 0.5 || o.scale > 4)
+        if (!ok || !std::isfinite(o.scale) || o.scale < 0.5 || o.scale > 4)
             usageError(QStringLiteral("--scale takes a pixel ratio from 0.5 to 4"));
     }
     o.footer = !parser.isSet(noFooter);
@@ -248,30 +262,70 @@ Options parseArguments(const QStringList& arguments) {
     return o;
 }
 
-// The text as the box would hold it: "\n" line breaks.
+QString withBoxLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// The text as the box would hold it: "\n" line breaks. Unless an encoding is named, a
+// byte-order mark chooses UTF-8, UTF-16LE (what Windows Notepad saves as "Unicode") or
+// UTF-16BE.
 QString decodeText(const QByteArray& bytes, const QString& encoding) {
+    if (encoding.isEmpty()) {
+        for (const auto& [mark, kind] :
+             {std::pair{QByteArrayView("\xFF\xFE"), QStringDecoder::Utf16LE},
+              std::pair{QByteArrayView("\xFE\xFF"), QStringDecoder::Utf16BE}}) {
+            if (bytes.startsWith(mark)) {
+                QStringDecoder decoder(kind);
+                return withBoxLineBreaks(decoder.decode(QByteArrayView(bytes).sliced(2)));
+            }
+        }
+    }
     if (encoding != QLatin1String("gbk")) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString text = utf8.decode(bytes);
         if (!utf8.hasError() || encoding == QLatin1String("utf-8")) {
             if (text.startsWith(QChar(0xFEFF)))
                 text.remove(0, 1);
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            return withBoxLineBreaks(text);
         }
     }
     return FromAnsiBytes(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QByteArray readInput(const QString& input) {
-    QFile file(input);
-    const bool opened = input == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                    : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        throw FileError(QStringLiteral("Cannot open file"), input, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read file"), input, file.errorString());
+// Reads the input, at most MaxInputBytes + 1 bytes. The name is opened as the bytes given,
+// so that a name in another encoding than the locale's (GBK from a Windows disk) opens.
+QByteArray readInput(const Options& o) {
+    const bool standardInput = o.input == QLatin1String("-");
+    const int fd =
+        standardInput ? STDIN_FILENO : ::open(o.inputName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0)) {
+        const QString reason = SystemReason(errno);
+        if (standardInput)
+            throw TovexError(QStringLiteral("Cannot read standard input. ") + reason);
+        throw FileError(QStringLiteral("Cannot open file"), o.input, reason);
+    }
+    QByteArray bytes(MaxInputBytes + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    int error = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        filled += got;
+    }
+    if (!standardInput)
+        ::close(fd);
+    if (error != 0) {
+        if (standardInput)
+            throw TovexError(QStringLiteral("Cannot read standard input. ") + SystemReason(error));
+        throw FileError(QStringLiteral("Cannot read file"), o.input, SystemReason(error));
+    }
+    bytes.truncate(filled);
     return bytes;
 }
 
@@ -301,25 +355,79 @@ QStringList outputNames(const Options& o, int pieces) {
     return names;
 }
 
+// Where a picture goes: a file, made in one piece in place of what had its name (a link
+// is replaced, not followed); standard output; or a stream that already exists, a
+// terminal, /dev/null, a FIFO, which is written to and never replaced.
+enum class OutputKind { File, StandardOutput, Stream };
+
+OutputKind outputKind(const QString& path) {
+    if (path == QLatin1String("-") || path == QLatin1String("/dev/stdout"))
+        return OutputKind::StandardOutput;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return OutputKind::File; // a new file, or a failure that writing reports
+    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return OutputKind::Stream;
+    if (S_ISBLK(status.st_mode))
+        usageError(QStringLiteral("%1 is a disk; the picture is not written onto it").arg(path));
+    return OutputKind::File;
+}
+
+// The input may be reached by another name: a symbolic link to it, a folder's link or
+// "..", a hard link. Whatever name leads to the input's own file is refused.
 void refuseToOverwriteInput(const Options& o, const QStringList& names) {
-    if (o.input == QLatin1String("-"))
+    struct stat input {};
+    if (o.input == QLatin1String("-") || ::stat(o.inputName.constData(), &input) != 0 ||
+        !S_ISREG(input.st_mode))
         return;
-    const QFileInfo input(o.input);
-    for (const QString& name : names)
-        if (name != QLatin1String("-") &&
-            QFileInfo(name).absoluteFilePath() == input.absoluteFilePath())
-            usageError(QStringLiteral("the picture would overwrite its input %1").arg(o.input));
+    for (const QString& name : names) {
+        struct stat output {};
+        if (outputKind(name) == OutputKind::File &&
+            ::stat(QFile::encodeName(name).constData(), &output) == 0 &&
+            output.st_dev == input.st_dev && output.st_ino == input.st_ino)
+            usageError(
+                QStringLiteral("the picture %1 would overwrite its input %2").arg(name, o.input));
+    }
+}
+
+void writeAll(int fd, const QByteArray& bytes, const QString& name) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw TovexError(QStringLiteral("Cannot write %1. %2")
+                                 .arg(name, SystemReason(written < 0 ? errno : ENOSPC)));
+        data += written;
+        left -= written;
+    }
 }
 
 void writeOutput(const QString& path, const QByteArray& bytes) {
-    if (path == QLatin1String("-")) {
-        if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
-                static_cast<size_t>(bytes.size()) ||
-            std::fflush(stdout) != 0)
-            throw TovexError(QStringLiteral("Cannot write to standard output"));
+    switch (outputKind(path)) {
+    case OutputKind::StandardOutput:
+        writeAll(STDOUT_FILENO, bytes, QStringLiteral("to standard output"));
+        return;
+    case OutputKind::Stream: {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            throw TovexError(
+                QStringLiteral("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
+        try {
+            writeAll(fd, bytes, QStringLiteral("\"%1\"").arg(path));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
         return;
     }
-    WriteFileInOnePiece(path, bytes);
+    case OutputKind::File:
+        WriteFileInOnePiece(path, bytes);
+        return;
+    }
 }
 
 // Every piece as a file's bytes; with a byte budget, the JPEG quality is lowered in steps
@@ -347,7 +455,10 @@ std::vector<QByteArray> encodePieces(const TextPicture& picture,
 
 int run(Options o) {
     const bool progress = isatty(STDERR_FILENO) != 0;
-    QString text = decodeText(readInput(o.input), o.encoding);
+    const QByteArray bytes = readInput(o);
+    if (bytes.size() > MaxInputBytes)
+        fail(QStringLiteral("文字太长！"));
+    QString text = decodeText(bytes, o.encoding);
     if (!FitsLengthLimit(text))
         fail(QStringLiteral("文字太长！"));
     if (o.footer)
@@ -392,6 +503,14 @@ int run(Options o) {
     }
     return 0;
 }
+// The bytes of the argument that Qt decoded as text: a name in another encoding than the
+// locale's (GBK bytes) does not survive decoding.
+QByteArray rawArgument(int argc, char* argv[], const QString& decoded) {
+    for (int i = argc - 1; i > 0; --i)
+        if (QString::fromLocal8Bit(argv[i]) == decoded)
+            return argv[i];
+    return QFile::encodeName(decoded);
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -404,7 +523,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("tovex-render"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::Version));
     try {
-        return run(parseArguments(QCoreApplication::arguments()));
+        Options options = parseArguments(QCoreApplication::arguments());
+        options.inputName = rawArgument(argc, argv, options.input);
+        return run(options);
     } catch (const TovexError& e) {
         fail(e.message());
     }
