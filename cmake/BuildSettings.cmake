@@ -8,6 +8,8 @@ set(TOVEX_SHOP_ADDRESS "http://shop.tovex.example/" CACHE STRING "Shop address i
 set(TOVEX_AUTHOR_QQ "10000" CACHE STRING "Author's QQ number in the picture footer")
 set(TOVEX_SHOW_BUDGET_SECONDS "10" CACHE STRING
     "At most this many seconds for the settings file and both banner pictures of one showing")
+set(TOVEX_APP_ID "example.tovex.Tovex" CACHE STRING
+    "Reverse-DNS application ID: the desktop entry, the icon and the AppStream metadata")
 
 if(NOT TOVEX_SERVER_BASE MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://.+/$")
     message(FATAL_ERROR "TOVEX_SERVER_BASE must be an absolute URL ending with '/': '${TOVEX_SERVER_BASE}'")
@@ -19,6 +21,5 @@ if(NOT TOVEX_AUTHOR_QQ MATCHES "^[0-9]+$")
     message(FATAL_ERROR "TOVEX_AUTHOR_QQ must be digits only: '${TOVEX_AUTHOR_QQ}'")
 endif()
 
-include(GNUInstallDirs)
 configure_file(${CMAKE_SOURCE_DIR}/communal/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/communal/BuildSettings.h @ONLY)

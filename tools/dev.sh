@@ -3,6 +3,9 @@
 #   tools/dev.sh run    install what is missing, build, start tovex
 #   tools/dev.sh test   install what is missing, build, run every test
 #   tools/dev.sh build  install what is missing, build
+#   tools/dev.sh package    the Debian package, into dist/tovex_<version>_<arch>.deb
+#   tools/dev.sh package-test   the package checked (lintian, AppStream, desktop entry),
+#                               installed, used by a user under Xvfb, purged (root, CI)
 #   tools/dev.sh install    build, then put tovex into the desktop's menu for this user
 #   tools/dev.sh uninstall  take it out of the menu again
 #   tools/dev.sh sanitize  every test, built with ASan + UBSan in build-asan
@@ -38,7 +41,7 @@ TEST_PACKAGES=(
 )
 
 # Only for building the Debian package and checking it.
-PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian appstream)
+PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
 
 # Only for the metafile reference check.
 REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
@@ -73,6 +76,22 @@ build() {
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
+# dpkg-buildpackage works on a copy of the sources outside the checkout (it writes the
+# package beside its source folder); the package lands in dist/.
+PACKAGE_WORK=""
+build_package() {
+    PACKAGE_WORK=$(mktemp -d)
+    trap 'rm -rf "$PACKAGE_WORK"' EXIT
+    mkdir "$PACKAGE_WORK/tovex"
+    tar -cf - --exclude='./build*' --exclude=./dist --exclude=./.git --exclude='./obj-*' . |
+        tar -xf - -C "$PACKAGE_WORK/tovex"
+    (cd "$PACKAGE_WORK/tovex" && dpkg-buildpackage -b -us -uc -j"$(nproc)")
+    mkdir -p dist
+    rm -f dist/tovex_*.deb
+    mv "$PACKAGE_WORK"/tovex_*.deb dist/
+    ls dist/tovex_*.deb
+}
+
 test_setup() {
     install_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     ensure_test_locales
@@ -100,6 +119,16 @@ case "${1:-}" in
         ;;
     uninstall)
         bash tools/install-desktop.sh uninstall
+        ;;
+    package)
+        install_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+        build_package
+        ;;
+    package-test)
+        test_setup
+        install_packages "${PACKAGE_PACKAGES[@]}"
+        build_package
+        bash tests/package/test_package.sh dist/tovex_*.deb
         ;;
     sanitize)
         # Full stacks on malloc, so that tools/lsan.supp matches Qt's frames by name.
@@ -150,7 +179,7 @@ case "${1:-}" in
         exec bash fuzz/run.sh "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
+        echo "usage: $0 run|test|build|package|package-test|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
         exit 2
         ;;
 esac

@@ -27,7 +27,7 @@ case "${1:-}" in
         mkdir -p "$DATA/applications"
         # The Exec key quotes the path, which may hold blanks; '\' '"' '`' '$' are escaped.
         quoted=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\\\&/g')
-        sed -e "s|@EXEC@|\"${quoted//|/\\|}\"|" resources/tovex.desktop.in >"$ENTRY"
+        sed -e "s|@EXEC@|\"${quoted//|/\\|}\"|" -e "s|@ICON@|tovex|" resources/tovex.desktop.in >"$ENTRY"
         for size in "${SIZES[@]}"; do
             install -D -m 644 "resources/icons/tovex$size.png" \
                 "$DATA/icons/hicolor/${size}x${size}/apps/tovex.png"

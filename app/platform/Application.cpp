@@ -3,6 +3,7 @@
 #include "app/platform/MessageBoxes.h"
 #include "app/platform/Skin.h"
 #include "app/platform/Translation.h"
+#include "communal/BuildSettings.h"
 #include "communal/Fonts.h"
 #include "communal/TovexError.h"
 
@@ -25,6 +26,7 @@ TApplication::TApplication(int& argc, char** argv)
     EnsureTahoma();
     InstallChineseQtTexts(*this);
     setWindowIcon(ProgramIcon());
+    setDesktopFileName(QString::fromLatin1(BuildSettings::AppId));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
