@@ -14,8 +14,9 @@ printf 'XDG_PICTURES_DIR="$HOME/图片"\n' >"$HOME/.config/user-dirs.dirs"
 pictures="$HOME/图片/tovex"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tovex"
 
-# convert PROGRAM: starts it in the home folder, pastes a text, presses 开始转换, confirms
-# the message and presses 打开目录.
+# convert PROGRAM NAME: starts it in the home folder, pastes a text, presses 开始转换,
+# confirms the message (a screenshot of it in $E2E_SCREENSHOT-NAME.png when asked) and
+# presses 打开目录.
 convert() {
     (cd "$HOME" && exec "$1" >"$E2E_TMP/program.log" 2>&1) &
     E2E_PROGRAM_PID=$!
@@ -30,7 +31,7 @@ convert() {
     sleep 0.3
     xdotool mousemove $((E2E_CLIENT_X + 75)) $((E2E_CLIENT_Y + 516)) click 1
     e2e_wait_window "Tovex" >/dev/null
-    [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
+    [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT-$2.png"
     e2e_confirm_box "Tovex"
     : >"$E2E_OPENED"
     xdotool mousemove $((E2E_CLIENT_X + 210)) $((E2E_CLIENT_Y + 516)) click 1
@@ -44,7 +45,7 @@ opened() {
         "$(head -n1 "$E2E_OPENED")"
 }
 
-convert /usr/bin/tovex
+convert /usr/bin/tovex installed
 shopt -s nullglob
 made=("$pictures"/*.jpg "$pictures"/*.txt)
 [ ${#made[@]} = 2 ] || e2e_fail "expected a picture and a text in $pictures: ${made[*]}"
@@ -55,7 +56,7 @@ made=("$pictures"/*.jpg "$pictures"/*.txt)
 portable="$HOME/便携"
 mkdir -p "$portable"
 cp /usr/bin/tovex "$portable/tovex"
-convert "$portable/tovex"
+convert "$portable/tovex" portable
 beside=("$portable"/Pic/*.jpg "$portable"/Pic/*.txt)
 [ ${#beside[@]} = 2 ] || e2e_fail "the portable copy wrote ${beside[*]:-nothing} into its Pic"
 [ "$(opened)" = "$portable/Pic" ] || e2e_fail "打开目录 opened '$(opened)', expected '$portable/Pic'"
