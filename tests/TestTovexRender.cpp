@@ -30,8 +30,14 @@ struct Run {
     QString err;
 };
 
-Run render(const QStringList& args, const QByteArray& input = {}) {
+Run render(const QStringList& args, const QByteArray& input = {}, const char* locale = nullptr) {
     QProcess p;
+    if (locale) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LANG", locale);
+        environment.insert("LC_ALL", locale);
+        p.setProcessEnvironment(environment);
+    }
     p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
     p.write(input);
     p.closeWriteChannel();
@@ -175,6 +181,46 @@ private slots:
         QCOMPARE(version.out, QByteArray("tovex-render 1.10\n"));
         const Run presets = render({"--list-presets"});
         QVERIFY(presets.out.startsWith("x\t--scale 2 --max-height 8192 --max-bytes 5000000"));
+    }
+
+    // The user's language: Chinese under zh_CN, English otherwise; Qt's own texts of the
+    // option parser too.
+    void chineseWhereTheUserIsChinese_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("help") << QStringList{"--help"} << "显示本帮助"
+                              << "Displays this help.";
+        QTest::newRow("usage error")
+            << QStringList{"--scale", "9", path("utf8.txt")} << "--scale 需要 0.5 到 4 之间的像素比"
+            << "--scale takes a pixel ratio from 0.5 to 4";
+        QTest::newRow("Qt's option parser") << QStringList{"--bogus"} << "未知选项"
+                                            << "Unknown option";
+        QTest::newRow("presets") << QStringList{"--list-presets"} << "小红书：带编号的 3:4 卡片"
+                                 << "Xiaohongshu: numbered 3:4 cards";
+        QTest::newRow("more pictures than a post")
+            << QStringList{"--preset", "xiaohongshu", path("many.txt"), "-o", path("many.jpg")}
+            << "共 19 张，超过小红书每条最多 18 张"
+            << "19 pictures, more than one post on 小红书 takes (at most 18)";
+    }
+    void chineseWhereTheUserIsChinese() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, chinese);
+        QFETCH(QString, english);
+        QString paragraphs;
+        for (int i = 0; i < 200; ++i)
+            paragraphs +=
+                QStringLiteral(
+                    "第%1段：长微博把一段很长的文字变成一张图片，方便发到只许短文的地方。")
+                    .arg(i)
+                    .repeated(3) +
+                QLatin1Char('\n');
+        WriteFileBytes(path("many.txt"), paragraphs.toUtf8());
+        const Run zh = render(args, {}, "zh_CN.UTF-8");
+        const Run en = render(args, {}, "en_US.UTF-8");
+        QVERIFY2(QString::fromUtf8(zh.out + zh.err.toUtf8()).contains(chinese), qPrintable(zh.err));
+        QVERIFY2(QString::fromUtf8(en.out + en.err.toUtf8()).contains(english), qPrintable(en.err));
+        QCOMPARE(zh.exitCode, en.exitCode);
     }
 
     void standardInputAndOutput() {

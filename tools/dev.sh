@@ -23,6 +23,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    qt6-tools-dev qt6-l10n-tools
     libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
     fonts-wine fonts-wqy-microhei fonts-noto-color-emoji xdg-utils
     fcitx5-frontend-qt6

@@ -44,7 +44,8 @@ int TextPicture::firstLineOfLastParagraphs(int count) const {
 }
 
 int TextPicture::heightOf(const PicturePiece& piece) const {
-    return devicePixels(lineHeight() * piece.lineCount + PictureBottomBand);
+    return std::max(piece.minHeight,
+                    devicePixels(lineHeight() * piece.lineCount + PictureBottomBand));
 }
 
 void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece) const {

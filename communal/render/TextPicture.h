@@ -36,6 +36,9 @@ struct PicturePiece {
     int firstLine = 0;
     int lineCount = 0;
     QString label;
+    // Device pixels: a shorter piece is filled up to this height with the background below
+    // its bottom band (a card of a fixed shape).
+    int minHeight = 0;
 };
 // Rows painted and encoded at a time; the result does not depend on it.
 inline constexpr int DefaultBandRows = 256;
@@ -67,7 +70,8 @@ public:
     // The display line where the text's last `count` paragraphs start (an empty line after
     // a final break is no paragraph).
     int firstLineOfLastParagraphs(int count) const;
-    // Device pixels of a piece: (line height x its lines + PictureBottomBand) logical ones.
+    // Device pixels of a piece: (line height x its lines + PictureBottomBand) logical ones,
+    // at least its minHeight.
     int heightOf(const PicturePiece& piece) const;
 
     PicturePiece whole() const { return {0, m_lines, {}}; }

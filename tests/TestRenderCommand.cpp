@@ -1,0 +1,166 @@
+// tovex-render's command run in-process: the platforms' presets and their pieces, the
+// warning when the pieces are more than one post takes, and the picture handed to the
+// clipboard. (TestTovexRender runs the real program.)
+#include "tests/util/TestFiles.h"
+#include "tools/render/Presets.h"
+#include "tools/render/RenderCommand.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Result {
+    int exitCode = -1;
+    QStringList errors;
+    QList<QByteArray> copied; // png, jpeg
+};
+
+Result run(const QStringList& arguments, bool withClipboard = true) {
+    Result result;
+    RenderIo io;
+    io.reportError = [&](const QString& message) { result.errors << message; };
+    if (withClipboard)
+        io.copyToClipboard = [&](const QByteArray& png, const QByteArray& jpeg) {
+            result.copied = {png, jpeg};
+            return QString();
+        };
+    result.exitCode = RunRenderCommand(arguments, io);
+    return result;
+}
+
+// Paragraphs of Chinese prose, each wrapping over several display lines.
+QString prose(int paragraphs) {
+    QString text;
+    for (int i = 0; i < paragraphs; ++i)
+        text +=
+            QStringLiteral("第%1段：长微博把一段很长的文字变成一张图片，方便发到只许短文的地方。")
+                .arg(i)
+                .repeated(3) +
+            QLatin1Char('\n');
+    return text;
+}
+
+QSize sizeOf(const QString& path) {
+    return QImage(path).size();
+}
+} // namespace
+
+class TestRenderCommand : public QObject {
+    Q_OBJECT
+private slots:
+    // Every piece within the preset's height at the preset's width; Xiaohongshu's cards all
+    // exactly 3:4, numbered; the pieces' count against one post's.
+    void presetPieces_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("x, within a post") << "x" << 200 << 3;
+        QTest::newRow("x, more than a post") << "x" << 400 << 6;
+        QTest::newRow("weibo") << "weibo" << 400 << 4;
+        QTest::newRow("wechat") << "wechat" << 400 << 6;
+        QTest::newRow("xiaohongshu") << "xiaohongshu" << 60 << 6;
+        QTest::newRow("xiaohongshu, more than a note") << "xiaohongshu" << 200 << 19;
+        QTest::newRow("phone") << "phone" << 60 << 2;
+    }
+    void presetPieces() {
+        QFETCH(QString, preset);
+        QFETCH(int, paragraphs);
+        QFETCH(int, pieces);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("in.txt"), prose(paragraphs).toUtf8());
+        const Result r =
+            run({"--preset", preset, dir.filePath("in.txt"), "-o", dir.filePath("p.jpg")});
+        QCOMPARE(r.exitCode, 0);
+
+        const RenderPreset* p = FindRenderPreset(preset);
+        QVERIFY(p);
+        const QStringList files = QDir(dir.path()).entryList({"p-*.jpg"}, QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), pieces);
+        for (const QString& file : files) {
+            const QSize size = sizeOf(dir.filePath(file));
+            QCOMPARE(size.width(), 1074);
+            if (p->cardWidth)
+                QCOMPARE(size.height(), 1074 * p->cardHeight / p->cardWidth);
+            else
+                QVERIFY2(size.height() <= p->maxHeight, qPrintable(file));
+        }
+        const bool tooMany = p->picturesPerPost > 0 && pieces > p->picturesPerPost;
+        const QString warning = QStringLiteral("tovex-render: %1 pictures, more than one post on "
+                                               "%2 takes (at most %3)")
+                                    .arg(pieces)
+                                    .arg(p->platform)
+                                    .arg(p->picturesPerPost);
+        QCOMPARE(r.errors.filter("pictures, more than"),
+                 tooMany ? QStringList{warning} : QStringList{});
+    }
+
+    // A card keeps the text's look: the filled rows below its bottom band are background,
+    // and its label shows.
+    void cardIsFilledWithTheBackground() {
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("in.txt"), QByteArray("一行"));
+        QCOMPARE(run({"--card", "3:4", "--background", "#ffeedd", "--number", "--format", "png",
+                      dir.filePath("in.txt"), "-o", dir.filePath("c.png")})
+                     .exitCode,
+                 0);
+        const QImage card(dir.filePath("c-1.png"));
+        QCOMPARE(card.size(), QSize(537, 716));
+        for (int y : {500, 715})
+            for (int x : {0, 268, 536})
+                QCOMPARE(card.pixelColor(x, y), QColor("#ffeedd"));
+    }
+
+    // The first piece goes to the clipboard as PNG, and as the JPEG written when the output
+    // is JPEG; without a clipboard the pictures are still written, and the command fails.
+    void copyToClipboard_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("clipboard");
+        QTest::newRow("jpg") << "jpg" << true;
+        QTest::newRow("png") << "png" << true;
+        QTest::newRow("no clipboard") << "jpg" << false;
+    }
+    void copyToClipboard() {
+        QFETCH(QString, format);
+        QFETCH(bool, clipboard);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("in.txt"), prose(30).toUtf8());
+        const QString first = dir.filePath("out-1." + format);
+        const Result r = run({"--copy", "--max-height", "2000", "--format", format,
+                              dir.filePath("in.txt"), "-o", dir.filePath("out")},
+                             clipboard);
+        QVERIFY(QFile::exists(first));
+        if (!clipboard) {
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(r.errors, QStringList{"tovex-render: the picture is written but not on the "
+                                           "clipboard: there is no clipboard here"});
+            return;
+        }
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.copied.size(), 2);
+        const QImage copied = QImage::fromData(r.copied[0], "PNG");
+        QCOMPARE(copied.size(), sizeOf(first));
+        if (format == "png") {
+            QCOMPARE(r.copied[0], ReadFileBytes(first));
+            QVERIFY(r.copied[1].isEmpty());
+        } else {
+            QCOMPARE(r.copied[1], ReadFileBytes(first));
+        }
+    }
+
+    void cardShapeIsChecked_data() {
+        QTest::addColumn<QString>("shape");
+        for (const char* shape : {"3", "0:4", "3:0", "-3:4", "3:4:5", "1000:1"})
+            QTest::newRow(shape) << shape;
+    }
+    void cardShapeIsChecked() {
+        QFETCH(QString, shape);
+        const Result r = run({"--card", shape, "in.txt"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.errors.value(0).contains("--card takes a shape such as 3:4"));
+    }
+};
+
+QTEST_MAIN(TestRenderCommand)
+#include "TestRenderCommand.moc"

@@ -1,0 +1,642 @@
+// tovex-render's work: the window's picture of a text, made without a window, for
+// scripts; and the choices a publisher needs beyond the window's one picture: several
+// pictures within a platform's limits, cards of a fixed shape, PNG, the quality, presets,
+// the clipboard. The text goes through the same length limit, footer rule, layout and
+// JPEG encoding as "开始转换".
+#include "tools/render/RenderCommand.h"
+
+#include "communal/AnsiText.h"
+#include "communal/BuildSettings.h"
+#include "communal/Conversion.h"
+#include "communal/FileErrors.h"
+#include "communal/FileWriting.h"
+#include "communal/Fonts.h"
+#include "communal/TovexError.h"
+#include "communal/render/MemoLayout.h"
+#include "communal/render/PictureSplit.h"
+#include "communal/render/TextPicture.h"
+#include "tools/render/Presets.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTranslator>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+// The context of the command's translations (translations/tovex-render_zh_CN.ts).
+struct TovexRender {
+    Q_DECLARE_TR_FUNCTIONS(TovexRender)
+};
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+// More input than this cannot fit the length limit in any encoding that is read: UTF-16
+// takes at most 2 bytes per counted byte, UTF-8 at most 1.5, GB18030 1; a byte-order mark
+// adds up to 3. Reading stops there, whatever the input's size.
+constexpr qint64 MaxInputBytes = 2 * MaxConvertedBytes + 3;
+
+// Every end of the command before its work is done: usage errors, failures, and --help,
+// --version and --list-presets with their text for standard output.
+struct CommandEnd {
+    int exitCode;
+    QString message; // for standard error, or for standard output when exitCode is 0
+};
+
+struct Options {
+    QString input;
+    QByteArray inputName; // the input's name as given, bytes that need not be UTF-8
+    QString output;       // empty: beside the input, or standard output for input "-"
+    QFont font;
+    qreal scale = 1;
+    std::optional<QColor> color;
+    std::optional<QColor> background;
+    bool footer = true;
+    QString encoding; // empty: UTF-8 unless the bytes are not valid UTF-8
+    std::optional<int> maxHeight;
+    bool number = false;
+    PictureEncoding picture;
+    qint64 maxBytes = 0;
+    std::optional<std::pair<int, int>> card; // width : height of every piece
+    const RenderPreset* preset = nullptr;
+    bool copy = false;
+};
+
+[[noreturn]] void usageError(const QString& message) {
+    throw CommandEnd{ExitUsage, message + QLatin1Char('\n') +
+                                    TovexRender::tr("(tovex-render --help lists the options)")};
+}
+
+[[noreturn]] void failure(const QString& message) {
+    throw CommandEnd{ExitFailure, message};
+}
+
+QColor parseColor(const QString& text) {
+    const QColor color = QColor::fromString(text);
+    if (!text.startsWith(QLatin1Char('#')) || text.size() != 7 || !color.isValid())
+        usageError(TovexRender::tr("not a colour #RRGGBB: %1").arg(text));
+    return color;
+}
+
+int parseInt(const QString& text, const QString& option, int low, int high) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        usageError(TovexRender::tr("--%1 takes a whole number from %2 to %3")
+                       .arg(option)
+                       .arg(low)
+                       .arg(high));
+    return value;
+}
+
+// "5M", "800K", "5MiB", "1048576": decimal K and M as platforms count them, KiB and MiB binary.
+qint64 parseSize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(K|M|KiB|MiB)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(text);
+    bool ok = false;
+    const qint64 number = m.hasMatch() ? m.captured(1).toLongLong(&ok) : 0;
+    const QString unit = m.captured(2).toLower();
+    const qint64 factor = unit == QLatin1String("k")     ? 1000
+                          : unit == QLatin1String("m")   ? 1000 * 1000
+                          : unit == QLatin1String("kib") ? 1024
+                          : unit == QLatin1String("mib") ? 1024 * 1024
+                                                         : 1;
+    if (!ok || number <= 0 || number > std::numeric_limits<qint64>::max() / factor)
+        usageError(TovexRender::tr("--max-bytes takes a size above 0 such as 5M, 800K or 1048576"));
+    return number * factor;
+}
+
+QString presetList() {
+    QString list;
+    for (const RenderPreset& p : RenderPresets()) {
+        QString options =
+            QStringLiteral("--scale %1 --max-height %2").arg(p.scale).arg(p.maxHeight);
+        if (p.maxBytes)
+            options += QStringLiteral(" --max-bytes %1").arg(p.maxBytes);
+        if (p.cardWidth)
+            options += QStringLiteral(" --card %1:%2").arg(p.cardWidth).arg(p.cardHeight);
+        if (p.numbered)
+            options += QStringLiteral(" --number");
+        list += QStringLiteral("%1\t%2\t(%3)\n")
+                    .arg(p.name, options, TovexRender::tr(p.purpose.toUtf8().constData()));
+    }
+    return list;
+}
+
+// "3:4" as a card's width and height.
+std::pair<int, int> parseCard(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^([1-9]\\d{0,2}):([1-9]\\d{0,2})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        usageError(TovexRender::tr("--card takes a shape such as 3:4"));
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+Options parseArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(TovexRender::tr(
+        "Makes the picture that tovex's \"开始转换\" makes of a text: the same length limit, "
+        "footer, layout and JPEG encoding, without a window. INPUT is a text file, or - for "
+        "standard input (a byte-order mark chooses UTF-8 or UTF-16; without one UTF-8 unless "
+        "it is not valid UTF-8, then GBK/GB18030). The picture goes beside the input as "
+        "INPUT.jpg unless -o says otherwise; for input - to standard output."));
+    const QCommandLineOption help({"h", "help"}, TovexRender::tr("Displays this help."));
+    const QCommandLineOption version({"v", "version"}, TovexRender::tr("Displays the version."));
+    const QCommandLineOption output({"o", "output"},
+                                    TovexRender::tr("Write FILE (- for standard output)."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption font("font", TovexRender::tr("Font family (default Tahoma)."),
+                                  QStringLiteral("FAMILY"), QStringLiteral("Tahoma"));
+    const QCommandLineOption size("size", TovexRender::tr("Font size in pixels (default 14)."),
+                                  QStringLiteral("PIXELS"), QStringLiteral("14"));
+    const QCommandLineOption bold("bold", TovexRender::tr("Bold."));
+    const QCommandLineOption italic("italic", TovexRender::tr("Italic."));
+    const QCommandLineOption underline("underline", TovexRender::tr("Underlined."));
+    const QCommandLineOption strikeout("strikeout", TovexRender::tr("Struck out."));
+    const QCommandLineOption color("color", TovexRender::tr("Text colour (default the window's)."),
+                                   QStringLiteral("#RRGGBB"));
+    const QCommandLineOption background("background", TovexRender::tr("Background colour."),
+                                        QStringLiteral("#RRGGBB"));
+    const QCommandLineOption scale("scale",
+                                   TovexRender::tr("Pixel ratio, 0.5 to 4: the window's picture "
+                                                   "on a screen of that density (default 1)."),
+                                   QStringLiteral("RATIO"));
+    const QCommandLineOption noFooter("no-footer",
+                                      TovexRender::tr("Leave out the three footer lines."));
+    const QCommandLineOption encoding("encoding", TovexRender::tr("Input encoding: gbk or utf-8."),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption maxHeight(
+        "max-height",
+        TovexRender::tr("Several pictures of at most PIXELS each, NAME-1 ... NAME-N, cut between "
+                        "lines, at a paragraph's end where one falls in a piece's last quarter."),
+        QStringLiteral("PIXELS"));
+    const QCommandLineOption card(
+        "card",
+        TovexRender::tr("Pictures of one shape, WIDTH:HEIGHT such as 3:4: cut to that height and "
+                        "filled up with the background."),
+        QStringLiteral("SHAPE"));
+    const QCommandLineOption number(
+        "number", TovexRender::tr("Write \"i/N\" small in each picture's bottom band."));
+    const QCommandLineOption format(
+        "format", TovexRender::tr("jpg or png (default from the output's name, else jpg)."),
+        QStringLiteral("FORMAT"));
+    const QCommandLineOption quality(
+        "quality", TovexRender::tr("JPEG quality, 1 to 100 (default 75)."), QStringLiteral("Q"));
+    const QCommandLineOption subsampling(
+        "subsampling", TovexRender::tr("JPEG chroma sampling: 420 (default) or 444."),
+        QStringLiteral("MODE"));
+    const QCommandLineOption maxBytes(
+        "max-bytes",
+        TovexRender::tr("Lower the JPEG quality in steps of 5, not below 40, until every picture "
+                        "is at most SIZE (5M, 800K: decimal; 5MiB: binary)."),
+        QStringLiteral("SIZE"));
+    const QCommandLineOption preset("preset",
+                                    TovexRender::tr("A named set of the options above (see "
+                                                    "--list-presets); options given as well win."),
+                                    QStringLiteral("NAME"));
+    const QCommandLineOption listPresets("list-presets",
+                                         TovexRender::tr("List the presets and exit."));
+    const QCommandLineOption copy(
+        "copy", TovexRender::tr("Also put the (first) picture on the desktop's clipboard."));
+    parser.addOptions({help,     version,     output,    font,   size,        bold,
+                       italic,   underline,   strikeout, color,  background,  scale,
+                       noFooter, encoding,    maxHeight, card,   number,      format,
+                       quality,  subsampling, maxBytes,  preset, listPresets, copy});
+    parser.addPositionalArgument(QStringLiteral("INPUT"), TovexRender::tr("The text file, or -."));
+    if (!parser.parse(arguments))
+        usageError(parser.errorText());
+    if (parser.isSet(help))
+        throw CommandEnd{0, parser.helpText()};
+    if (parser.isSet(version))
+        throw CommandEnd{
+            0, QStringLiteral("tovex-render %1\n").arg(QLatin1String(BuildSettings::Version))};
+    if (parser.isSet(listPresets))
+        throw CommandEnd{0, presetList()};
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() != 1)
+        usageError(inputs.isEmpty() ? TovexRender::tr("no input")
+                                    : TovexRender::tr("more than one input"));
+
+    Options o;
+    o.input = inputs.first();
+    o.inputName = QFile::encodeName(o.input);
+    o.output = parser.value(output);
+    if (parser.isSet(preset)) {
+        o.preset = FindRenderPreset(parser.value(preset));
+        if (!o.preset)
+            usageError(TovexRender::tr("unknown preset %1; --list-presets lists them")
+                           .arg(parser.value(preset)));
+        o.scale = o.preset->scale;
+        o.maxHeight = o.preset->maxHeight;
+        o.maxBytes = o.preset->maxBytes;
+        o.number = o.preset->numbered;
+        if (o.preset->cardWidth)
+            o.card = std::pair{o.preset->cardWidth, o.preset->cardHeight};
+    }
+    o.font = QFont(parser.value(font));
+    o.font.setPixelSize(parseInt(parser.value(size), QStringLiteral("size"), 1, 1000));
+    o.font.setBold(parser.isSet(bold));
+    o.font.setItalic(parser.isSet(italic));
+    o.font.setUnderline(parser.isSet(underline));
+    o.font.setStrikeOut(parser.isSet(strikeout));
+    if (parser.isSet(color))
+        o.color = parseColor(parser.value(color));
+    if (parser.isSet(background))
+        o.background = parseColor(parser.value(background));
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        o.scale = parser.value(scale).toDouble(&ok);
+        if (!ok || !std::isfinite(o.scale) || o.scale < 0.5 || o.scale > 4)
+            usageError(TovexRender::tr("--scale takes a pixel ratio from 0.5 to 4"));
+    }
+    o.footer = !parser.isSet(noFooter);
+    o.encoding = parser.value(encoding).toLower();
+    if (!o.encoding.isEmpty() && o.encoding != QLatin1String("gbk") &&
+        o.encoding != QLatin1String("utf-8"))
+        usageError(TovexRender::tr("--encoding is gbk or utf-8"));
+    if (parser.isSet(maxHeight))
+        o.maxHeight = parseInt(parser.value(maxHeight), QStringLiteral("max-height"), 1, 65500);
+    if (parser.isSet(card))
+        o.card = parseCard(parser.value(card));
+    o.number = o.number || parser.isSet(number);
+    QString formatName = parser.value(format).toLower();
+    if (formatName.isEmpty())
+        formatName = QFileInfo(o.output).suffix().toLower() == QLatin1String("png")
+                         ? QStringLiteral("png")
+                         : QStringLiteral("jpg");
+    if (formatName != QLatin1String("jpg") && formatName != QLatin1String("png"))
+        usageError(TovexRender::tr("--format is jpg or png"));
+    o.picture.format =
+        formatName == QLatin1String("png") ? PictureFormat::Png : PictureFormat::Jpeg;
+    if (parser.isSet(quality))
+        o.picture.jpeg.quality = parseInt(parser.value(quality), QStringLiteral("quality"), 1, 100);
+    const QString sampling = parser.value(subsampling);
+    if (!sampling.isEmpty() && sampling != QLatin1String("420") && sampling != QLatin1String("444"))
+        usageError(TovexRender::tr("--subsampling is 420 or 444"));
+    o.picture.jpeg.fullChroma = sampling == QLatin1String("444");
+    if (parser.isSet(maxBytes))
+        o.maxBytes = parseSize(parser.value(maxBytes));
+    if (o.maxBytes > 0 && o.picture.format == PictureFormat::Png)
+        usageError(TovexRender::tr("--max-bytes works on JPEG quality; it does not apply to PNG"));
+    if ((o.maxHeight || o.card) && o.output == QLatin1String("-"))
+        usageError(TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
+    o.copy = parser.isSet(copy);
+    return o;
+}
+
+QString withBoxLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// The text as the box would hold it: "\n" line breaks. Unless an encoding is named, a
+// byte-order mark chooses UTF-8, UTF-16LE (what Windows Notepad saves as "Unicode") or
+// UTF-16BE.
+QString decodeText(const QByteArray& bytes, const QString& encoding) {
+    if (encoding.isEmpty()) {
+        for (const auto& [mark, kind] :
+             {std::pair{QByteArrayView("\xFF\xFE"), QStringDecoder::Utf16LE},
+              std::pair{QByteArrayView("\xFE\xFF"), QStringDecoder::Utf16BE}}) {
+            if (bytes.startsWith(mark)) {
+                QStringDecoder decoder(kind);
+                return withBoxLineBreaks(decoder.decode(QByteArrayView(bytes).sliced(2)));
+            }
+        }
+    }
+    if (encoding != QLatin1String("gbk")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError() || encoding == QLatin1String("utf-8")) {
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            return withBoxLineBreaks(text);
+        }
+    }
+    return FromAnsiBytes(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// Reads the input, at most MaxInputBytes + 1 bytes. The name is opened as the bytes given,
+// so that a name in another encoding than the locale's (GBK from a Windows disk) opens.
+QByteArray readInput(const Options& o, int standardInputFd) {
+    const bool standardInput = o.input == QLatin1String("-");
+    const int fd =
+        standardInput ? standardInputFd : ::open(o.inputName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0)) {
+        const QString reason = SystemReason(errno);
+        if (standardInput)
+            throw TovexError(QStringLiteral("Cannot read standard input. ") + reason);
+        throw FileError(QStringLiteral("Cannot open file"), o.input, reason);
+    }
+    QByteArray bytes(MaxInputBytes + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    int error = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        filled += got;
+    }
+    if (!standardInput)
+        ::close(fd);
+    if (error != 0) {
+        if (standardInput)
+            throw TovexError(QStringLiteral("Cannot read standard input. ") + SystemReason(error));
+        throw FileError(QStringLiteral("Cannot read file"), o.input, SystemReason(error));
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+// Where the pictures go: one file, or NAME-1.ext ... NAME-N.ext with N's digits.
+QStringList outputNames(const Options& o, int pieces) {
+    const QString extension =
+        o.picture.format == PictureFormat::Png ? QStringLiteral("png") : QStringLiteral("jpg");
+    QString name = o.output;
+    if (name.isEmpty()) {
+        if (o.input == QLatin1String("-"))
+            return {QStringLiteral("-")};
+        const QFileInfo info(o.input);
+        name =
+            info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + extension;
+    }
+    if (!o.maxHeight && !o.card)
+        return {name};
+    const QFileInfo info(name);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const int digits = QString::number(pieces).size();
+    QStringList names;
+    for (int i = 1; i <= pieces; ++i)
+        names << QStringLiteral("%1-%2.%3")
+                     .arg(stem)
+                     .arg(i, digits, 10, QLatin1Char('0'))
+                     .arg(extension);
+    return names;
+}
+
+// Where a picture goes: a file, made in one piece in place of what had its name (a link
+// is replaced, not followed); standard output; or a stream that already exists, a
+// terminal, /dev/null, a FIFO, which is written to and never replaced.
+enum class OutputKind { File, StandardOutput, Stream };
+
+OutputKind outputKind(const QString& path) {
+    if (path == QLatin1String("-") || path == QLatin1String("/dev/stdout"))
+        return OutputKind::StandardOutput;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return OutputKind::File; // a new file, or a failure that writing reports
+    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return OutputKind::Stream;
+    if (S_ISBLK(status.st_mode))
+        usageError(TovexRender::tr("%1 is a disk; the picture is not written onto it").arg(path));
+    return OutputKind::File;
+}
+
+// The input may be reached by another name: a symbolic link to it, a folder's link or
+// "..", a hard link. Whatever name leads to the input's own file is refused.
+void refuseToOverwriteInput(const Options& o, const QStringList& names) {
+    struct stat input {};
+    if (o.input == QLatin1String("-") || ::stat(o.inputName.constData(), &input) != 0 ||
+        !S_ISREG(input.st_mode))
+        return;
+    for (const QString& name : names) {
+        struct stat output {};
+        if (outputKind(name) == OutputKind::File &&
+            ::stat(QFile::encodeName(name).constData(), &output) == 0 &&
+            output.st_dev == input.st_dev && output.st_ino == input.st_ino)
+            usageError(
+                QStringLiteral("the picture %1 would overwrite its input %2").arg(name, o.input));
+    }
+}
+
+void writeAll(int fd, const QByteArray& bytes, const QString& name) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw TovexError(QStringLiteral("Cannot write %1. %2")
+                                 .arg(name, SystemReason(written < 0 ? errno : ENOSPC)));
+        data += written;
+        left -= written;
+    }
+}
+
+void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput) {
+    switch (outputKind(path)) {
+    case OutputKind::StandardOutput:
+        writeAll(standardOutput, bytes, QStringLiteral("to standard output"));
+        return;
+    case OutputKind::Stream: {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            throw TovexError(
+                QStringLiteral("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
+        try {
+            writeAll(fd, bytes, QStringLiteral("\"%1\"").arg(path));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+        return;
+    }
+    case OutputKind::File:
+        WriteFileInOnePiece(path, bytes);
+        return;
+    }
+}
+
+// Every piece as a file's bytes; with a byte budget, the JPEG quality is lowered in steps
+// of 5 down to 40 until every piece fits.
+std::vector<QByteArray> encodePieces(const TextPicture& picture,
+                                     const std::vector<PicturePiece>& pieces, Options& o) {
+    constexpr int lowestQuality = 40;
+    for (;;) {
+        std::vector<QByteArray> files;
+        bool fits = true;
+        for (const PicturePiece& piece : pieces) {
+            files.push_back(EncodePicturePiece(picture, piece, o.picture));
+            fits = fits && (o.maxBytes == 0 || files.back().size() <= o.maxBytes);
+        }
+        if (fits)
+            return files;
+        if (o.picture.jpeg.quality <= lowestQuality)
+            throw TovexError(TovexRender::tr("even at quality %1 a picture is larger than %2 "
+                                             "bytes; try a smaller --max-height or --scale")
+                                 .arg(o.picture.jpeg.quality)
+                                 .arg(o.maxBytes));
+        o.picture.jpeg.quality = std::max(lowestQuality, o.picture.jpeg.quality - 5);
+    }
+}
+
+// The pieces of the picture: the whole, cut to a height, or cards of one shape.
+std::vector<PicturePiece> piecesOf(const TextPicture& picture, const Options& o) {
+    std::optional<int> maxHeight = o.maxHeight;
+    int cardHeight = 0;
+    if (o.card) {
+        cardHeight = picture.width() * o.card->second / o.card->first;
+        maxHeight = std::min(maxHeight.value_or(cardHeight), cardHeight);
+    }
+    std::vector<PicturePiece> pieces{picture.whole()};
+    if (maxHeight)
+        pieces = SplitPicture(
+            picture, *maxHeight,
+            o.footer ? picture.firstLineOfLastParagraphs(3) : picture.displayLines(), o.number);
+    else if (o.number)
+        pieces.front().label = QStringLiteral("1/1");
+    for (PicturePiece& piece : pieces)
+        piece.minHeight = cardHeight;
+    return pieces;
+}
+
+void tell(const RenderIo& io, const QString& message) {
+    if (io.reportError)
+        io.reportError(QStringLiteral("tovex-render: ") + message);
+}
+
+int render(Options o, RenderIo& io) {
+    const auto report = [&](const QString& message) { tell(io, message); };
+    const QByteArray bytes = readInput(o, io.standardInput);
+    if (bytes.size() > MaxInputBytes)
+        failure(QStringLiteral("文字太长！"));
+    QString text = decodeText(bytes, o.encoding);
+    if (!FitsLengthLimit(text))
+        failure(QStringLiteral("文字太长！"));
+    if (o.footer)
+        text = AppendFooter(text);
+
+    EnsureTahoma();
+    if (!QFontDatabase::hasFamily(o.font.family()))
+        usageError(TovexRender::tr("unknown font family \"%1\"").arg(o.font.family()));
+    TextPictureSource source;
+    source.text = text;
+    source.font = TextBoxFont(o.font);
+    const QPalette palette = QGuiApplication::palette();
+    source.textColor = o.color.value_or(palette.color(QPalette::Text));
+    source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
+    source.width = MemoTextAreaWidth();
+    source.pixelRatio = o.scale;
+    if (io.progress)
+        report(TovexRender::tr("rendering..."));
+
+    const TextPicture picture(source);
+    const std::vector<PicturePiece> pieces = piecesOf(picture, o);
+    const QStringList names = outputNames(o, static_cast<int>(pieces.size()));
+    refuseToOverwriteInput(o, names);
+
+    const int askedQuality = o.picture.jpeg.quality;
+    const std::vector<QByteArray> files = encodePieces(picture, pieces, o);
+    if (o.picture.jpeg.quality != askedQuality)
+        report(TovexRender::tr("quality %1, so that every picture is at most %2 bytes")
+                   .arg(o.picture.jpeg.quality)
+                   .arg(o.maxBytes));
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString& name = names[static_cast<qsizetype>(i)];
+        writeOutput(name, files[i], io.standardOutput);
+        if (io.progress && name != QLatin1String("-"))
+            report(TovexRender::tr("wrote %1").arg(name));
+    }
+    const int count = static_cast<int>(files.size());
+    if (o.preset && o.preset->picturesPerPost > 0 && count > o.preset->picturesPerPost)
+        report(TovexRender::tr("%1 pictures, more than one post on %2 takes (at most %3)")
+                   .arg(count)
+                   .arg(o.preset->platform)
+                   .arg(o.preset->picturesPerPost));
+    if (o.copy) {
+        PictureEncoding png;
+        png.format = PictureFormat::Png;
+        const QByteArray pngBytes = o.picture.format == PictureFormat::Png
+                                        ? files.front()
+                                        : EncodePicturePiece(picture, pieces.front(), png);
+        const QByteArray jpegBytes =
+            o.picture.format == PictureFormat::Jpeg ? files.front() : QByteArray();
+        const QString error = io.copyToClipboard ? io.copyToClipboard(pngBytes, jpegBytes)
+                                                 : TovexRender::tr("there is no clipboard here");
+        if (!error.isEmpty())
+            failure(
+                TovexRender::tr("the picture is written but not on the clipboard: %1").arg(error));
+    }
+    return 0;
+}
+
+// The bytes of the argument that Qt decoded as text: a name in another encoding than the
+// locale's (GBK bytes) does not survive decoding.
+QByteArray rawArgument(const QList<QByteArray>& raw, const QString& decoded) {
+    for (qsizetype i = raw.size() - 1; i >= 0; --i)
+        if (QString::fromLocal8Bit(raw[i]) == decoded)
+            return raw[i];
+    return QFile::encodeName(decoded);
+}
+
+void writeText(int fd, const QString& text) {
+    writeAll(fd, text.toUtf8(), QStringLiteral("to standard output"));
+}
+} // namespace
+
+int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
+    const auto report = [&](const QString& message) { tell(io, message); };
+    try {
+        Options options = parseArguments(QStringList{QStringLiteral("tovex-render")} + arguments);
+        options.inputName = rawArgument(io.rawArguments, options.input);
+        return render(options, io);
+    } catch (const CommandEnd& end) {
+        if (end.exitCode == 0) {
+            try {
+                writeText(io.standardOutput, end.message);
+            } catch (const TovexError& e) {
+                report(e.message());
+                return ExitFailure;
+            }
+        } else {
+            report(end.message);
+        }
+        return end.exitCode;
+    } catch (const TovexError& e) {
+        report(e.message());
+        return ExitFailure;
+    }
+}
+
+namespace {
+bool installTranslation(const QString& file, const QString& folder) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file, folder))
+        return false;
+    QCoreApplication* application = QCoreApplication::instance();
+    translator->setParent(application);
+    return application->installTranslator(translator.release());
+}
+} // namespace
+
+bool InstallRenderTranslation() {
+    if (!QLocale::system().name().startsWith(QLatin1String("zh")))
+        return false;
+    // Qt's own texts of the option parser ("Usage:", "Options:"), where Debian's
+    // qt6-translations-l10n is installed; the command's own texts are compiled in.
+    installTranslation(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return installTranslation(QStringLiteral("tovex-render_zh_CN"), QStringLiteral(":/i18n"));
+}
