@@ -322,8 +322,15 @@ private slots:
         QTest::addColumn<QString>("shell"); // run by bash in a folder with the text files
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer reserves terabytes of address space: no limit on it works, and the
+        // input is finite.
+        QTest::newRow("huge input")
+            << "head -c 300000000 /dev/urandom | \"$0\" - -o out.jpg" << 1 << "文字太长！";
+#else
         QTest::newRow("endless input under a memory limit")
             << "ulimit -v 2000000; exec \"$0\" - -o out.jpg < /dev/urandom" << 1 << "文字太长！";
+#endif
         QTest::newRow("UTF-16LE with a byte-order mark") << "exec \"$0\" le.txt -o -" << 0 << "";
         QTest::newRow("UTF-16BE with a byte-order mark") << "exec \"$0\" be.txt -o -" << 0 << "";
         QTest::newRow("file name in GBK bytes")

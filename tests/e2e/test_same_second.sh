@@ -19,7 +19,9 @@ echo "not the program's" >"$E2E_TMP/elsewhere.txt"
 ln -s "$E2E_TMP/elsewhere.txt" "$program_dir/Pic/$stamp.txt"
 
 # The wall clock stands still; Qt's timers run on the monotonic clock, which goes on.
-export LD_PRELOAD=${faketime_libs[0]} FAKETIME="2026-12-12 10:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
+# A program built with AddressSanitizer needs its runtime first among the preloaded libraries.
+asan=$(ldd "$TOVEX_BIN" | awk '/libasan/ {print $3}')
+export LD_PRELOAD=${asan:+$asan:}${faketime_libs[0]} FAKETIME="2026-12-12 10:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
 
 window_of() {
     local i id
