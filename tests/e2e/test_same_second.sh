@@ -18,10 +18,22 @@ stamp="2026年12月12日10时00分00秒"
 echo "not the program's" >"$E2E_TMP/elsewhere.txt"
 ln -s "$E2E_TMP/elsewhere.txt" "$program_dir/Pic/$stamp.txt"
 
-# The wall clock stands still; Qt's timers run on the monotonic clock, which goes on.
-# A program built with AddressSanitizer needs its runtime first among the preloaded libraries.
-asan=$(ldd "$TOVEX_BIN" | awk '/libasan/ {print $3}')
-export LD_PRELOAD=${asan:+$asan:}${faketime_libs[0]} FAKETIME="2026-12-12 10:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
+# A program built with AddressSanitizer never shows its window with libfaketime preloaded
+# (their interposed functions do not work together); the plain build runs this test.
+if ldd "$TOVEX_BIN" | grep -q libasan; then
+    echo "SKIP: libfaketime and AddressSanitizer do not work together"
+    exit $E2E_SKIP
+fi
+
+# The instances' wall clock stands still; Qt's timers run on the monotonic clock, which goes
+# on. Only the instances get the frozen clock.
+frozen=(env "LD_PRELOAD=${faketime_libs[0]}" "FAKETIME=2026-12-12 10:00:00"
+    FAKETIME_DONT_FAKE_MONOTONIC=1)
+start_frozen() {
+    (cd "$program_dir" && exec "${frozen[@]}" env -u QT_QPA_PLATFORM ./tovex >>"$E2E_TMP/program.log" 2>&1) &
+    E2E_PROGRAM_PID=$!
+    E2E_PIDS+=("$E2E_PROGRAM_PID")
+}
 
 window_of() {
     local i id
@@ -34,9 +46,9 @@ window_of() {
     e2e_fail "instance $1 shows no window"
 }
 
-e2e_start_program "$program_dir"
+start_frozen
 first=$E2E_PROGRAM_PID
-e2e_start_program "$program_dir"
+start_frozen
 second=$E2E_PROGRAM_PID
 first_window=$(window_of "$first")
 second_window=$(window_of "$second")
@@ -53,7 +65,6 @@ convert_text() {
 convert_text "$first_window" "first instance"
 convert_text "$second_window" "second instance"
 
-unset LD_PRELOAD
 [ -L "$program_dir/Pic/$stamp.txt" ] || e2e_fail "the link in Pic was replaced"
 [ "$(cat "$E2E_TMP/elsewhere.txt")" = "not the program's" ] || e2e_fail "the link's target was written"
 [ ! -e "$program_dir/Pic/$stamp.jpg" ] || e2e_fail "a picture was written beside the link"
