@@ -1,25 +1,45 @@
 #!/usr/bin/env python3
-"""Writes the benchmark's text: UTF-8 paragraphs of common Chinese characters with
-punctuation, exactly 100,000 bytes as the program counts them (2 per character, 2 per
-line break), the same on every run (fixed seed)."""
+"""Writes a benchmark text as UTF-8 on standard output, exactly 100,000 bytes as the
+program counts them (GBK bytes: 2 per hanzi and Chinese punctuation mark, 2 per line
+break), the same on every run (fixed seed).
+
+    make_text.py level1   the 3,755 hanzi of GB 2312 level 1, drawn uniformly, in
+                          sentences and paragraphs with Chinese punctuation: Chinese prose
+                          of this length holds thousands of different characters, and each
+                          new glyph costs the renderer
+    make_text.py FILE     the text of FILE (UTF-8) cut at a line's end to fit the limit
+"""
 import random
 import sys
 
-COMMON = ("的一是不了人我在有他这中大来上个国到说们为子和你地出道也时年得就那要下以生会"
-          "自着去之过家学对可她里后小么心多天而能好都然没日于起还发成事只作当想看文无开手"
-          "十用主行方又如前所本见经头面公同三已老从动两长知民样现分将外但身些与高意进把法"
-          "此实回二理美点月明其种声全工己话儿者向情部正名定女问力机给等几很业最间新什打便")
-PUNCT = "，，，。、；！？"
 LIMIT = 100000
+PUNCT = "，，，。、；！？"
 
 
-def main():
+def level1_hanzi():
+    chars = []
+    for row in range(0xB0, 0xD8):
+        for cell in range(0xA1, 0xFF):
+            try:
+                chars.append(bytes([row, cell]).decode("gb2312"))
+            except UnicodeDecodeError:
+                pass  # the five empty cells at the end of row 0xD7
+    assert len(chars) == 3755, len(chars)
+    return chars
+
+
+def gbk_cost(text):
+    return sum(2 if ch == "\n" else len(ch.encode("gb18030")) for ch in text)
+
+
+def level1_text():
     rng = random.Random(20121205)
+    hanzi = level1_hanzi()
     out, size = [], 0
     while True:
         para = []
         for _ in range(rng.randint(3, 8)):
-            para.extend(rng.choice(COMMON) for _ in range(rng.randint(6, 24)))
+            para.extend(rng.choice(hanzi) for _ in range(rng.randint(6, 24)))
             para.append(rng.choice(PUNCT))
         para[-1] = "。"
         cost = 2 * len(para) + 2
@@ -28,8 +48,27 @@ def main():
         out.append("".join(para))
         size += cost
     rest = (LIMIT - size) // 2  # fill up to exactly LIMIT bytes, no final break
-    out.append("".join(rng.choice(COMMON) for _ in range(rest)))
-    sys.stdout.write("\n".join(out))
+    out.append("".join(rng.choice(hanzi) for _ in range(rest)))
+    return "\n".join(out)
+
+
+def cut_file(path):
+    out, size = [], 0
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n").replace("\t", "    ")
+            cost = gbk_cost(line) + 2
+            if size + cost > LIMIT:
+                break
+            out.append(line)
+            size += cost
+    return "\n".join(out)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.stdout.write(level1_text() if sys.argv[1] == "level1" else cut_file(sys.argv[1]))
 
 
 if __name__ == "__main__":

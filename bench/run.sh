@@ -1,86 +1,113 @@
 #!/usr/bin/env bash
-# The conversion benchmark: tovex-render on the largest accepted text at pixel ratios 1
-# and 2, side by side with libjpeg-turbo's cjpeg on a bitmap of the same size (the encoder
-# floor) and pango-view on the same text at the same density (the peer). Median of RUNS
-# runs each; wall time and peak RSS. Then the text box with the largest texts against a
-# plain QTextEdit (bench_memo).
-#   bash bench/run.sh        (builds Release into build-bench if needed)
+# The conversion benchmark on Chinese texts as users paste them, each at most the
+# 100,000 bytes a conversion accepts, and each with its count of different characters
+# (every new glyph costs the renderer):
+#   tang300   the 300 Tang poems of Debian's fortunes-zh: short lines
+#   manpage   bash(1) from Debian's manpages-zh as plain text: prose with Latin words
+#   level1    generated: the 3,755 hanzi of GB 2312 level 1, drawn uniformly (make_text.py)
+# For each text at pixel ratios 1 and 2: tovex-render (the whole process), the window's
+# conversion (bench_conversion: the text box's picture and its JPEG, in-process), and
+# libjpeg-turbo's cjpeg on the same pixels (the encoder floor), in the same run. Every
+# time is the median of RUNS runs; the ratios to cjpeg are the figures. Then pango-view on
+# the generated text (the peer), start-up against a Qt program that shows an empty window
+# (bench/startup.sh), and the text box against a plain QTextEdit (bench_memo).
+#   bash bench/run.sh        (installs what it needs, builds Release into build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BENCH_BUILD_DIR:-build-bench}
 RUNS=${RUNS:-5}
-if [ ! -x "$BUILD/bin/tovex-render" ]; then
+bash tools/dev.sh bench-setup
+if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j2 --target tovex-render bench_length bench_memo >/dev/null
+cmake --build "$BUILD" -j2 --target tovex tovex-render bench_length bench_memo \
+    bench_conversion bench_empty >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-python3 bench/make_text.py >"$WORK/text.txt"
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK" LANG=C.UTF-8
+# The poems without fortune's separators and colour codes.
+sed -e 's/\x1b\[[0-9;]*m//g' /usr/share/games/fortunes/tang300 | grep -vx '%' >"$WORK/tang300.src"
+python3 bench/make_text.py "$WORK/tang300.src" >"$WORK/tang300.txt"
+MANWIDTH=80 man -l /usr/share/man/zh_CN/man1/bash.1.gz 2>/dev/null | col -bx >"$WORK/manpage.src"
+python3 bench/make_text.py "$WORK/manpage.src" >"$WORK/manpage.txt"
+python3 bench/make_text.py level1 >"$WORK/level1.txt"
 
 # Runs "$@" RUNS times; prints "median_seconds its_kib". Wall time from bash's clock in
-# microseconds (time's own %e has only 10 ms steps, too coarse for cjpeg), peak RSS from time.
+# microseconds (time's own %e has only 10 ms steps, too coarse for cjpeg), peak RSS from
+# time. With IN_PROCESS=1 the seconds are what the program prints instead.
 measure() {
-    local i start end
+    local i start end seconds
     for ((i = 0; i < RUNS; i++)); do
         start=$EPOCHREALTIME
-        /usr/bin/time -f "%M" -o "$WORK/t" "$@" >/dev/null 2>"$WORK/err" || {
+        /usr/bin/time -f "%M" -o "$WORK/t" "$@" >"$WORK/out" 2>"$WORK/err" || {
             cat "$WORK/err" >&2
             exit 1
         }
         end=$EPOCHREALTIME
-        awk -v a="$start" -v b="$end" -v k="$(cat "$WORK/t")" 'BEGIN {print b - a, k}'
+        seconds=$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')
+        [ -n "${IN_PROCESS:-}" ] && seconds=$(cat "$WORK/out")
+        echo "$seconds $(cat "$WORK/t")"
     done | sort -n | awk '{t[NR]=$1; m[NR]=$2} END {n=int((NR+1)/2); print t[n], m[n]}'
 }
 
-echo "median of $RUNS; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-for scale in 1 2; do
-    "$BUILD/bin/tovex-render" --scale "$scale" "$WORK/text.txt" -o "$WORK/text.jpg" 2>/dev/null
-    # The picture itself as a PPM, for the encoder floor on the same pixels.
-    djpeg -pnm -outfile "$WORK/picture.ppm" "$WORK/text.jpg"
-    read -r W H < <(head -c 64 "$WORK/picture.ppm" | awk 'NR == 2 {print $1, $2}')
-    read -r t_render m_render < <(measure "$BUILD/bin/tovex-render" --scale "$scale" \
-        "$WORK/text.txt" -o "$WORK/out.jpg")
-    read -r t_cjpeg m_cjpeg < <(measure cjpeg -quality 75 -baseline -dct float \
-        -outfile "$WORK/floor.jpg" "$WORK/picture.ppm")
-    # pango-view at the same density: the font and the width in device pixels. Cairo
-    # writes no picture taller than 32,767 pixels (and pango-view still exits 0), so at
-    # scale 2 both programs get the text's first half for this comparison.
-    peer_text="$WORK/text.txt"
-    if [ "$scale" != 1 ]; then
-        peer_text="$WORK/half.txt"
-        head -n "$(($(wc -l <"$WORK/text.txt") / 2))" "$WORK/text.txt" >"$peer_text"
-    fi
-    read -r t_pango m_pango < <(measure pango-view --font="WenQuanYi Micro Hei $((14 * scale))px" \
-        --width=$((537 * scale)) --wrap=word-char --pixels --margin=0 -q -o "$WORK/pango.png" \
-        "$peer_text")
-    read -r t_peer _ < <(measure "$BUILD/bin/tovex-render" --scale "$scale" "$peer_text" \
-        -o "$WORK/peer.jpg")
-    pango_height=$(python3 -c 'import struct, sys
-head = open(sys.argv[1], "rb").read(24)
-print(struct.unpack(">I", head[20:24])[0] if len(head) == 24 else 0)' "$WORK/pango.png")
-    [ "$pango_height" -gt 1000 ] || {
-        echo "pango-view wrote no picture" >&2
-        exit 1
-    }
+facts() { # TEXT: "different characters, GBK bytes"
+    python3 -c 'import sys
+t = open(sys.argv[1], encoding="utf-8").read()
+print(len(set(t) - {"\n"}), sum(2 if c == "\n" else len(c.encode("gb18030")) for c in t))' "$1"
+}
 
-    echo
-    echo "scale $scale: picture ${W} x ${H} px from $(wc -c <"$WORK/text.txt") bytes of UTF-8 (100000 ANSI bytes)"
-    printf '%-12s %8s %10s\n' program seconds "peak MiB"
-    peers=(render:tovex-render cjpeg:cjpeg)
-    [ "$scale" = 1 ] && peers+=(pango:pango-view)
-    for p in "${peers[@]}"; do
-        k=${p%%:*}
-        t=t_$k m=m_$k
-        printf '%-12s %8.3f %10.1f\n' "${p#*:}" "${!t}" "$(awk -v k="${!m}" 'BEGIN {print k / 1024}')"
+echo "median of $RUNS runs; load average $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
+printf '%-8s %5s %5s %14s %7s %7s %7s %6s %6s %7s %7s\n' text chars ratio picture \
+    "render" window cjpeg "r/cj" "w/cj" "r MiB" "w MiB"
+for text in tang300 manpage level1; do
+    for scale in 1 2; do
+        # A JPEG holds at most 65,500 rows: where the text is taller at ratio 2, the first
+        # half of its lines.
+        input="$WORK/$text.txt" name=$text
+        if [ "$scale" = 2 ] && [ "$H" -gt 32750 ]; then
+            input="$WORK/$text-half.txt" name="$text/2"
+            head -n "$(($(wc -l <"$WORK/$text.txt") / 2))" "$WORK/$text.txt" >"$input"
+        fi
+        read -r chars bytes < <(facts "$input")
+        "$BUILD/bin/tovex-render" --scale "$scale" "$input" -o "$WORK/text.jpg" 2>/dev/null
+        djpeg -pnm -outfile "$WORK/picture.ppm" "$WORK/text.jpg"
+        read -r W H < <(head -c 64 "$WORK/picture.ppm" | awk 'NR == 2 {print $1, $2}')
+        read -r t_render m_render < <(measure "$BUILD/bin/tovex-render" --scale "$scale" \
+            "$input" -o "$WORK/out.jpg")
+        read -r t_window m_window < <(QT_SCALE_FACTOR=$scale IN_PROCESS=1 measure \
+            "$BUILD/bin/bench_conversion" "$input" "$WORK/window.jpg")
+        cmp -s "$WORK/out.jpg" "$WORK/window.jpg" || {
+            echo "the window's picture of $text at $scale differs from tovex-render's" >&2
+            exit 1
+        }
+        read -r t_cjpeg _ < <(measure cjpeg -quality 75 -baseline -dct float \
+            -outfile "$WORK/floor.jpg" "$WORK/picture.ppm")
+        awk -v n="$name" -v c="$chars" -v s="$scale" -v p="${W}x$H" -v r="$t_render" \
+            -v w="$t_window" -v j="$t_cjpeg" -v mr="$m_render" -v mw="$m_window" 'BEGIN {
+            printf "%-8s %5d %5d %14s %7.3f %7.3f %7.3f %6.2f %6.2f %7.1f %7.1f\n",
+                n, c, s, p, r, w, j, r / j, w / j, mr / 1024, mw / 1024 }'
+        if [ "$text" = level1 ]; then
+            echo "$scale $t_render $t_window $t_cjpeg $m_render $m_window" >>"$WORK/targets"
+        fi
     done
-    [ "$scale" = 1 ] || printf '%-12s %8.3f %10s  (the first half of the text)\n' pango-view "$t_pango" ""
-    awk -v r="$t_render" -v c="$t_cjpeg" -v p="$t_pango" -v q="$t_peer" -v m="$m_render" -v s="$scale" 'BEGIN {
-        printf "tovex-render / cjpeg floor: %.2f x (target <= 2)\n", r / c
-        printf "pango-view / tovex-render:  %.2f x on the same text (target >= 5)\n", p / q
-        printf "tovex-render peak memory:   %.1f MiB (target <= %d)\n", m / 1024, s == 1 ? 64 : 96 }'
 done
+echo "(render: tovex-render, whole process; window: the window's conversion, in-process;"
+echo " r/cj, w/cj: their times over cjpeg's on the same pixels; MiB: peak memory)"
+awk '{
+    limit = $1 == 1 ? 2.0 : 1.5; memory = $1 == 1 ? 64 : 96
+    printf "level1 at %d: tovex-render %.2f x, window %.2f x cjpeg (target <= %.1f); peak %.1f and %.1f MiB (target <= %d)\n",
+        $1, $2 / $4, $3 / $4, limit, $5 / 1024, $6 / 1024, memory }' "$WORK/targets"
+
+# The peer: pango-view on the generated text at ratio 1.
+read -r t_pango _ < <(measure pango-view --font="WenQuanYi Micro Hei 14px" --width=537 \
+    --wrap=word-char --pixels --margin=0 -q -o "$WORK/pango.png" "$WORK/level1.txt")
+read -r t_render _ < <(measure "$BUILD/bin/tovex-render" "$WORK/level1.txt" -o "$WORK/out.jpg")
+awk -v p="$t_pango" -v r="$t_render" 'BEGIN {
+    printf "pango-view on level1 at 1: %.3f s, %.1f x tovex-render (target >= 5)\n", p, p / r }'
+
 echo
-"$BUILD/bin/bench_length" "$WORK/text.txt"
+BENCH_BUILD_DIR=$BUILD RUNS=$RUNS bash bench/startup.sh
+echo
+"$BUILD/bin/bench_length" "$WORK/level1.txt"
 RUNS=$RUNS "$BUILD/bin/bench_memo"

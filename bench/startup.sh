@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The start-up benchmark: time from starting tovex to its window being visible, with no
 # network (a network namespace of its own, where unshare may make one) and a fresh program
-# folder each run, so that no SetConfig.ini or banner cache exists yet. Median of RUNS.
+# folder each run, so that no SetConfig.ini or banner cache exists yet; beside it the same
+# for a Qt program that shows an empty window (bench_empty), the yardstick; and tovex-render
+# making the picture of a one-line text, against the same yardstick. Median of RUNS; target:
+# at most 1.5 x the yardstick.
 #   bash bench/startup.sh     (builds Release into build-bench if needed; Xvfb, xdotool)
 #   KEEP_NETWORK=1 bash bench/startup.sh   (the machine's network as it is)
 set -euo pipefail
@@ -11,9 +14,8 @@ RUNS=${RUNS:-9}
 if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j2 --target tovex >/dev/null
+cmake --build "$BUILD" -j2 --target tovex tovex-render bench_empty >/dev/null
 
-# shellcheck disable=SC2034 # read by e2e_copy_program
 TOVEX_BIN=$(realpath "$BUILD/bin/tovex")
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
@@ -30,19 +32,18 @@ elif ! "${no_network[@]}" true 2>/dev/null; then
     no_network=()
     echo "note: unshare cannot make a network namespace here; the network stays as it is" >&2
 fi
-title='^青禾长微博单机版V1.10$'
-
-# Starts tovex once in a fresh folder; prints the seconds until its window is visible.
-# Plain searches in a loop (a few ms each) rather than xdotool's --sync, which waits at
-# its own, coarser pace.
+# one_start N PROGRAM TITLE: starts a copy of PROGRAM in a fresh folder; prints the seconds
+# until its window titled TITLE is visible. Plain searches in a loop (a few ms each) rather
+# than xdotool's --sync, which waits at its own, coarser pace.
 one_start() {
-    local dir="$E2E_TMP/run$1" start end pid
-    e2e_copy_program "$dir"
+    local dir="$E2E_TMP/run$1" start end pid title="^$3\$"
+    mkdir -p "$dir"
+    cp "$2" "$dir/program"
     start=$EPOCHREALTIME
-    (cd "$dir" && exec "${no_network[@]}" env -u QT_QPA_PLATFORM ./tovex >"$E2E_TMP/program.log" 2>&1) &
+    (cd "$dir" && exec "${no_network[@]}" env -u QT_QPA_PLATFORM ./program >"$E2E_TMP/program.log" 2>&1) &
     pid=$!
     until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || e2e_fail "tovex ended before its window showed"
+        kill -0 "$pid" 2>/dev/null || e2e_fail "$2 ended before its window showed"
         if awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {exit !(b - a > 30)}'; then
             kill "$pid"
             e2e_fail "no window after 30 s"
@@ -54,13 +55,31 @@ one_start() {
     awk -v a="$start" -v b="$end" 'BEGIN {print b - a}'
 }
 
-times=()
+# median LABEL FILE: prints the median of the seconds on standard input with their range,
+# and writes the median alone into FILE.
+median() {
+    sort -n | awk -v label="$1" -v net="${#no_network[@]}" -v file="$2" '
+        {t[NR] = $1}
+        END {
+            m = t[int((NR + 1) / 2)]
+            printf "%s: %.3f s, median of %d (%.3f to %.3f)%s\n", label, m, NR, t[1], t[NR],
+                net ? ", no network" : ""
+            print m > file
+        }'
+}
+
 for ((i = 0; i < RUNS; i++)); do
-    times+=("$(one_start "$i")")
-done
-printf '%s\n' "${times[@]}" | sort -n | awk -v net="${#no_network[@]}" '
-    {t[NR] = $1}
-    END {
-        printf "tovex start to visible window: %.3f s, median of %d (%.3f to %.3f)%s\n",
-            t[int((NR + 1) / 2)], NR, t[1], t[NR], net ? ", no network" : ""
-    }'
+    one_start "t$i" "$TOVEX_BIN" "青禾长微博单机版V1.10"
+done | median "tovex start to visible window" "$E2E_TMP/tovex"
+for ((i = 0; i < RUNS; i++)); do
+    one_start "e$i" "$BUILD/bin/bench_empty" "empty"
+done | median "empty Qt window start to visible" "$E2E_TMP/empty"
+
+printf '一行文字' >"$E2E_TMP/line.txt"
+for ((i = 0; i < RUNS; i++)); do
+    start=$EPOCHREALTIME
+    QT_QPA_PLATFORM=offscreen "$BUILD/bin/tovex-render" "$E2E_TMP/line.txt" -o "$E2E_TMP/line.jpg" 2>/dev/null
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {print b - a}'
+done | median "tovex-render on one line" "$E2E_TMP/render"
+ratio() { awk -v a="$(cat "$1")" -v b="$(cat "$2")" 'BEGIN {printf "%.2f", a / b}'; }
+echo "start-up against the empty window: tovex $(ratio "$E2E_TMP/tovex" "$E2E_TMP/empty") x, tovex-render $(ratio "$E2E_TMP/render" "$E2E_TMP/empty") x (target <= 1.5)"

@@ -44,6 +44,10 @@ TEST_PACKAGES=(
 # Only for building the Debian package and checking it.
 PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
 
+# Only for the benchmark (bench/run.sh): its texts, the reference encoder, the peer.
+BENCH_PACKAGES=(fortunes-zh manpages-zh man-db bsdextrautils libjpeg-turbo-progs pango1.0-tools time
+    xvfb xdotool x11-utils imagemagick)
+
 # Only for the metafile reference check.
 REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
 
@@ -121,6 +125,9 @@ case "${1:-}" in
     uninstall)
         bash tools/install-desktop.sh uninstall
         ;;
+    bench-setup)
+        install_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+        ;;
     package)
         install_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
         build_package
@@ -180,7 +187,7 @@ case "${1:-}" in
         exec bash fuzz/run.sh "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|package|package-test|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
+        echo "usage: $0 run|test|build|bench-setup|package|package-test|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
         exit 2
         ;;
 esac
