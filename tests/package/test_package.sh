@@ -48,6 +48,7 @@ done
 for program in tovex-render tovex-settings; do
     [ -f "$contents/usr/share/bash-completion/completions/$program" ] || fail "no completion for $program"
 done
+[ -f "$contents/usr/share/man/zh_CN/man1/tovex-render.1.gz" ] || fail "no Chinese man page"
 depends=$(dpkg-deb -f "$DEB" Depends)
 for needed in libqt6widgets6 libjpeg62-turbo libcurl4 fonts-wine fonts-wqy-microhei xdg-utils; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
