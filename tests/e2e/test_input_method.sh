@@ -26,10 +26,10 @@ export DBUS_SESSION_BUS_ADDRESS
 # the XIM server and the rest with it and waits until they have written their files.
 e2e_start_group ibus-daemon --xim --panel=disable --replace >"$E2E_TMP/ibus.log" 2>&1
 for i in $(seq 1 100); do
-    ibus list-engine 2>/dev/null | grep -q libpinyin && break
+    ibus list-engine 2>/dev/null | grep libpinyin >/dev/null && break
     sleep 0.1
 done
-ibus list-engine 2>/dev/null | grep -q libpinyin || e2e_fail "ibus offers no libpinyin engine"
+ibus list-engine 2>/dev/null | grep libpinyin >/dev/null || e2e_fail "ibus offers no libpinyin engine"
 
 program_dir="$E2E_TMP/prog"
 e2e_copy_program "$program_dir"

@@ -20,7 +20,7 @@ clipboard image/png >got.png
 cmp -s got.png out.png || e2e_fail "the clipboard's PNG is not the picture written"
 
 "$RENDER" --copy in.txt -o out.jpg
-clipboard TARGETS | grep -qx image/png || e2e_fail "no image/png on offer: $(clipboard TARGETS)"
+clipboard TARGETS | grep -x image/png >/dev/null || e2e_fail "no image/png on offer: $(clipboard TARGETS)"
 clipboard image/jpeg >got.jpg
 cmp -s got.jpg out.jpg || e2e_fail "the clipboard's JPEG is not the picture written"
 clipboard image/png >got.png

@@ -20,7 +20,7 @@ ln -s "$E2E_TMP/elsewhere.txt" "$program_dir/Pic/$stamp.txt"
 
 # A program built with AddressSanitizer never shows its window with libfaketime preloaded
 # (their interposed functions do not work together); the plain build runs this test.
-if ldd "$TOVEX_BIN" | grep -q libasan; then
+if ldd "$TOVEX_BIN" | grep libasan >/dev/null; then
     echo "SKIP: libfaketime and AddressSanitizer do not work together"
     exit $E2E_SKIP
 fi
@@ -71,7 +71,7 @@ convert_text "$second_window" "second instance"
 for pair in "(2):first instance" "(3):second instance"; do
     name="$stamp${pair%%:*}"
     [ -s "$program_dir/Pic/$name.jpg" ] || e2e_fail "no picture $name.jpg"
-    head -n1 "$program_dir/Pic/$name.txt" | tr -d '\r' | grep -qx "${pair#*:}" ||
+    head -n1 "$program_dir/Pic/$name.txt" | tr -d '\r' | grep -x "${pair#*:}" >/dev/null ||
         e2e_fail "$name.txt does not hold '${pair#*:}'"
 done
 echo "PASS"

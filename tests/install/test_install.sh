@@ -15,15 +15,15 @@ for program in tovex-render tovex-settings; do
     [ -f "$page" ] || fail "no man page for $program"
     warnings=$(MANWIDTH=80 man --warnings=all -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $program.1: $warnings"
-    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "$program.1 renders no NAME"
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^NAME" >/dev/null || fail "$program.1 renders no NAME"
     [ -f "$prefix/share/bash-completion/completions/$program" ] || fail "no completion for $program"
 done
-"$prefix/bin/tovex-render" --version | grep -qx "tovex-render 1.10" || fail "installed tovex-render"
+"$prefix/bin/tovex-render" --version | grep -x "tovex-render 1.10" >/dev/null || fail "installed tovex-render"
 # The Chinese page, as man shows it on a Chinese desktop.
 page="$prefix/share/man/zh_CN/man1/tovex-render.1"
 warnings=$(LANG=zh_CN.UTF-8 MANWIDTH=80 man --warnings=all -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about the Chinese tovex-render.1: $warnings"
-LANG=zh_CN.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^名称" || fail "no 名称 in the Chinese page"
+LANG=zh_CN.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^名称" >/dev/null || fail "no 名称 in the Chinese page"
 
 # complete WORDS...: what the completion offers for the last word.
 complete_words() {
