@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/platform/Application.h"
+#include "app/platform/ColorDialog.h"
 #include "app/platform/FontDialog.h"
 #include "app/platform/LinkImage.h"
 #include "app/platform/Memo.h"
@@ -12,6 +13,7 @@
 #include "communal/Fonts.h"
 #include "communal/PicFolder.h"
 #include "communal/settings/Download.h"
+#include "communal/settings/SettingsFile.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>

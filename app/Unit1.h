@@ -2,8 +2,8 @@
 
 #include "communal/FileHomes.h"
 #include "communal/settings/LinkBanner.h"
+#include "communal/settings/ProductCode.h"
 
-#include <QLatin1StringView>
 #include <QWidget>
 
 class QFrame;
@@ -18,9 +18,6 @@ class TMemo;
 class TSkinFrame;
 class TStatusBar;
 class TStatusPane;
-
-// The product code: it names the settings file on the server and prefixes its sections.
-inline constexpr QLatin1StringView ProductCode{"tovex"};
 
 // The main window: the whole user interface of the program. Controls keep the names
 // under which the window declares them; each handler is named after its control and

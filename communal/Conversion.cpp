@@ -42,13 +42,9 @@ QString AppendedPiece(const QString& text, const QString& line) {
     return QLatin1Char('\n') + line;
 }
 
-QString AppendLine(const QString& text, const QString& line) {
-    return text + AppendedPiece(text, line);
-}
-
 QString AppendFooter(QString text) {
     for (const QString& line : FooterLines())
-        text = AppendLine(text, line);
+        text += AppendedPiece(text, line);
     return text;
 }
 

@@ -27,7 +27,7 @@ QStringList FooterLines();
 // The append rule: an empty text or one ending with a line break gets line + "\n";
 // any other text gets "\n" + line.
 QString AppendedPiece(const QString& text, const QString& line);
-QString AppendLine(const QString& text, const QString& line);
+// The text with the footer lines appended by that rule, as "开始转换" leaves the box.
 QString AppendFooter(QString text);
 
 // The confirmation after a conversion: "图片已经保存到" + the folder's name + " 名称:" + the

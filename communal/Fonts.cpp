@@ -11,7 +11,8 @@ const char* const tahomaFiles[] = {
 };
 
 bool hasTahoma() {
-    return QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
+    return QFontDatabase::families().contains(QString::fromLatin1(DefaultTextBoxFace),
+                                              Qt::CaseInsensitive);
 }
 } // namespace
 
@@ -35,7 +36,7 @@ QFont TextBoxFont(QFont font) {
 }
 
 QFont DefaultTextBoxFont() {
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(QString::fromLatin1(DefaultTextBoxFace));
     font.setPixelSize(DefaultTextBoxPixelSize);
     return TextBoxFont(font);
 }

@@ -23,5 +23,6 @@ QFont TextBoxFont(QFont font);
 
 // The text box's font at start, and tovex-render's default: Tahoma with a 14-pixel
 // character height, as TextBoxFont sets it up.
+inline constexpr char DefaultTextBoxFace[] = "Tahoma";
 inline constexpr int DefaultTextBoxPixelSize = 14;
 QFont DefaultTextBoxFont();

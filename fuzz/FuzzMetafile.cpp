@@ -1,6 +1,8 @@
 #include "fuzz/FuzzEntries.h"
 
+#include "communal/picture/MetafileEmf.h"
 #include "communal/picture/MetafileReader.h"
+#include "communal/picture/MetafileWmf.h"
 #include "communal/picture/PictureLimits.h"
 
 #include <QGuiApplication>

@@ -11,7 +11,7 @@ import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-START_KEY = 0x5A17  # SettingsStartKey in communal/Cipher.h
+START_KEY = 0x5A17  # SettingsStartKey in communal/settings/Cipher.h
 
 
 def scramble(plain: bytes) -> str:

@@ -6,7 +6,7 @@
 
 // The shared text rules: the byte measure, the program folder, the title and the
 // error box's full stop.
-class TestCommunalText : public QObject {
+class TestAnsiTextAndTitles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,7 +57,7 @@ private slots:
     void runningAppDirEndsWithSeparator() {
         const QString dir = GetAppDir();
         QVERIFY(dir.endsWith(QLatin1Char('/')));
-        QVERIFY(QFileInfo(dir + QStringLiteral("test_communal_text")).isFile());
+        QVERIFY(QFileInfo(dir + QStringLiteral("test_ansi_text_and_titles")).isFile());
     }
 
     void title_data() {
@@ -99,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommunalText)
-#include "TestCommunalText.moc"
+QTEST_GUILESS_MAIN(TestAnsiTextAndTitles)
+#include "TestAnsiTextAndTitles.moc"

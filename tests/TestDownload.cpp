@@ -1,4 +1,5 @@
 #include "communal/settings/Download.h"
+#include "communal/settings/SettingsFile.h"
 #include "tests/util/LocalHttpServer.h"
 #include "tests/util/TestFiles.h"
 

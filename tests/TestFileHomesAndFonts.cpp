@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-class TestStartupHelpers : public QObject {
+class TestFileHomesAndFonts : public QObject {
     Q_OBJECT
 private slots:
     void picFolderPath() {
@@ -149,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartupHelpers)
-#include "TestStartupHelpers.moc"
+QTEST_MAIN(TestFileHomesAndFonts)
+#include "TestFileHomesAndFonts.moc"

@@ -1,9 +1,9 @@
 #include "communal/TovexError.h"
 #include "communal/render/JpegBandEncoder.h"
 #include "communal/render/JpegWriter.h"
+#include "tests/util/JpegFixtures.h"
 
 #include <QImage>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cstring>
@@ -14,20 +14,7 @@ Q_DECLARE_METATYPE(BandEncoding)
 
 namespace {
 QImage noise(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    QRandomGenerator random(11);
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width * 3; ++x)
-            row[x] = static_cast<uchar>(random.bounded(256));
-    }
-    return image;
-}
-
-QByteArray encodeInOneWrite(const QImage& image) {
-    JpegWriter writer(image.width(), image.height());
-    writer.writeRows(image);
-    return writer.finish();
+    return NoiseImage(width, height, 11);
 }
 
 // "Paints" each band by copying the picture's rows into it, as the renderer paints its
@@ -63,7 +50,7 @@ private slots:
         QFETCH(int, bandRows);
         QFETCH(BandEncoding, encoding);
         const QImage image = noise(61, 300);
-        QCOMPARE(encodeInBands(image, bandRows, encoding), encodeInOneWrite(image));
+        QCOMPARE(encodeInBands(image, bandRows, encoding), EncodeInOneWrite(image));
     }
 
     void encoderErrorReachesTheCaller_data() {

@@ -1,9 +1,9 @@
 #include "communal/TovexError.h"
 #include "communal/render/JpegWriter.h"
+#include "tests/util/JpegFixtures.h"
 #include "tests/util/JpegMarkers.h"
 
 #include <QImage>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cstdio>
@@ -66,20 +66,11 @@ QByteArray scaledTable(int id, const int (&basic)[64]) {
 }
 
 QImage noise(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width * 3; ++x)
-            row[x] = static_cast<uchar>(random.bounded(256));
-    }
-    return image;
+    return NoiseImage(width, height, 7);
 }
 
 QByteArray encode(const QImage& image) {
-    JpegWriter writer(image.width(), image.height());
-    writer.writeRows(image);
-    return writer.finish();
+    return EncodeInOneWrite(image);
 }
 
 // libjpeg's own memory destination with the settings the writer promises.

@@ -2,8 +2,10 @@
 // record, drawn at their natural size; shapes, text and bitmaps where the records put
 // them; refusals with their messages; the picture holder's wmf and emf files.
 #include "communal/TovexError.h"
+#include "communal/picture/MetafileEmf.h"
 #include "communal/picture/MetafileReader.h"
 #include "communal/picture/MetafileRecords.h"
+#include "communal/picture/MetafileWmf.h"
 #include "communal/picture/Picture.h"
 #include "tests/util/MetafileWriter.h"
 

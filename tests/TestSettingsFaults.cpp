@@ -1,6 +1,7 @@
 #include "communal/settings/Cipher.h"
 #include "communal/settings/Download.h"
 #include "communal/settings/IniScrambledValue.h"
+#include "communal/settings/SettingsFile.h"
 #include "tests/util/LocalHttpServer.h"
 #include "tests/util/TestFiles.h"
 

@@ -14,7 +14,9 @@
 #include "communal/settings/IniFile.h"
 #include "communal/settings/IniScrambledValue.h"
 #include "communal/settings/LinkBanner.h"
+#include "communal/settings/ProductCode.h"
 #include "communal/settings/SettingsCheck.h"
+#include "communal/settings/SettingsFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -188,7 +190,7 @@ bool fetchPicture(const CheckedEntry& entry, const QTemporaryDir& folder) {
 
 bool fetchSettingsFile(const QString& server, const QString& file, const QByteArray& local,
                        const QTemporaryDir& folder) {
-    const QString url = SettingsFileUrl(server, QStringLiteral("tovex"));
+    const QString url = SettingsFileUrl(server, QString(ProductCode));
     const QString copy = SettingsFilePath(folder.path() + QLatin1Char('/'));
     print(QStringLiteral("settings file on the server: ") + url);
     if (!DownloadUrlToFile(url, copy)) {
@@ -219,7 +221,7 @@ int check(const QString& file, bool fetch, const QString& server) {
         if (!folder->isValid())
             fail(QStringLiteral("cannot make a temporary folder"));
     }
-    for (const CheckedEntry& entry : CheckSettings(text, QStringLiteral("tovex"))) {
+    for (const CheckedEntry& entry : CheckSettings(text, QString(ProductCode))) {
         print(QStringLiteral("[%1] %2 = %3").arg(entry.section, entry.key, entry.text));
         print(QStringLiteral("    ") + entry.outcome);
         for (const QString& warning : entry.warnings)

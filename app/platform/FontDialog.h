@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QColorDialog;
 
 // The point size that a size field holds: a number (1 to 1638, fractions allowed) or one of
 // the Chinese size names, 初号 (42 points) to 八号 (5 points). Nothing for anything else.
@@ -85,36 +84,4 @@ private:
     QFont m_font;
     QString m_sizeText = QStringLiteral("8");
     QColor m_color;
-};
-
-// The colour chooser: Qt's colour dialog (basic colours, the custom part, screen picking)
-// framed in the skin.
-class TColorPicker : public TSkinnedDialog {
-    Q_OBJECT
-public:
-    TColorPicker(const QColor& color, QWidget* parent = nullptr);
-
-    QColorDialog* colors() const { return m_colors; }
-    QColor chosenColor() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QColorDialog* m_colors;
-};
-
-// dlgColor1: a colour dialog that starts from black and reopens at the last accepted
-// colour.
-class TColorDialog : public QObject {
-    Q_OBJECT
-public:
-    explicit TColorDialog(QWidget* parent);
-
-    bool execute();
-    QColor color() const { return m_color; }
-
-private:
-    QWidget* m_owner;
-    QColor m_color = Qt::black;
 };

@@ -1,6 +1,7 @@
 // The enhanced metafile (EMF): records of 32-bit values, each with its type and its size
 // in bytes, the first the EMR_HEADER.
 
+#include "communal/picture/MetafileEmf.h"
 #include "communal/picture/MetafileBytes.h"
 #include "communal/picture/MetafileCanvas.h"
 #include "communal/picture/MetafileDib.h"

@@ -25,9 +25,5 @@
 // Needs a QGuiApplication, for the fonts of text records.
 QImage ReadMetafile(const QByteArray& data);
 
-// The two formats on their own, with the same errors.
-QImage ReadEmf(const QByteArray& data);
-QImage ReadWmf(const QByteArray& data);
-
 // True when the data starts with an EMF header record.
 bool IsEmf(const QByteArray& data);

@@ -1,10 +1,10 @@
 // The Windows metafile (WMF): an optional placeable header, the META_HEADER, then records
 // of 16-bit words, each with its size in words and its function number.
 
+#include "communal/picture/MetafileWmf.h"
 #include "communal/picture/MetafileBytes.h"
 #include "communal/picture/MetafileCanvas.h"
 #include "communal/picture/MetafileDib.h"
-#include "communal/picture/MetafileReader.h"
 #include "communal/picture/MetafileRecords.h"
 #include "communal/picture/PictureLimits.h"
 

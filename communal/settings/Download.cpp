@@ -1,8 +1,5 @@
 #include "communal/settings/Download.h"
 
-#include "communal/BuildSettings.h"
-#include "communal/FileHomes.h"
-
 #include <QSaveFile>
 #include <QUrl>
 
@@ -182,10 +179,6 @@ bool IsWebAddress(const QString& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QString SettingsFilePath(const QString& settingsFolder) {
-    return settingsFolder + QStringLiteral("SetConfig.ini");
-}
-
 bool DownloadUrlToFile(const QString& url, const QString& filePath) {
     return DownloadUrlToFile(url, filePath, DownloadLimits{});
 }
@@ -196,19 +189,4 @@ bool DownloadUrlToFile(const QString& url, const QString& filePath, const Downlo
     } catch (...) {
         return false;
     }
-}
-
-QString SettingsFileUrl(const QString& serverBase, const QString& productCode) {
-    return serverBase + productCode + QStringLiteral(".rar");
-}
-
-bool FetchSettingsFile(const QString& productCode) {
-    return FetchSettingsFile(productCode, QString::fromUtf8(BuildSettings::SettingsServerBase),
-                             CurrentFileHomes().settingsFolder);
-}
-
-bool FetchSettingsFile(const QString& productCode, const QString& serverBase,
-                       const QString& settingsFolder, const DownloadLimits& limits) {
-    return DownloadUrlToFile(SettingsFileUrl(serverBase, productCode),
-                             SettingsFilePath(settingsFolder), limits);
 }

@@ -28,29 +28,15 @@ struct DownloadLimits {
     std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
-// Fetches an http or https URL into the file. True exactly when the whole content (status
-// 2xx, complete, within the limits) reached the file, which then holds it in place of its
-// earlier content. Otherwise false, with the file untouched and no file created where none
-// was: the content goes into a temporary file beside the target, renamed over it only after
-// success. Never throws, never shows anything.
 // Whether the program fetches from an address, or hands it to the desktop for a click on a
 // banner: http and https addresses with a host alone, so that nothing from the network can
 // make it read or open a local file or program.
 bool IsWebAddress(const QString& url);
 
+// Fetches an http or https URL into the file. True exactly when the whole content (status
+// 2xx, complete, within the limits) reached the file, which then holds it in place of its
+// earlier content. Otherwise false, with the file untouched and no file created where none
+// was: the content goes into a temporary file beside the target, renamed over it only after
+// success. Never throws, never shows anything.
 bool DownloadUrlToFile(const QString& url, const QString& filePath);
 bool DownloadUrlToFile(const QString& url, const QString& filePath, const DownloadLimits& limits);
-
-// The settings file's address: the server folder, the product code and ".rar", with nothing
-// put between them (the folder ends with its own slash).
-QString SettingsFileUrl(const QString& serverBase, const QString& productCode);
-
-// The local settings file in its folder (ending with "/"): SetConfig.ini.
-QString SettingsFilePath(const QString& settingsFolder);
-
-// Fetches the settings file of the product from BuildSettings::SettingsServerBase into
-// SettingsFilePath(CurrentFileHomes().settingsFolder); the result of DownloadUrlToFile.
-bool FetchSettingsFile(const QString& productCode);
-// The same from another server folder into another folder (ending with "/").
-bool FetchSettingsFile(const QString& productCode, const QString& serverBase,
-                       const QString& settingsFolder, const DownloadLimits& limits = {});

@@ -1,4 +1,5 @@
 #include "communal/settings/LinkBanner.h"
+#include "communal/settings/SettingsFile.h"
 
 #include "communal/AnsiText.h"
 #include "communal/BuildSettings.h"

@@ -29,3 +29,12 @@ inline std::unique_ptr<TForm1> MakeOfflineWindow() {
     form->setSettingsSite(OfflineSite());
     return form;
 }
+
+// The same window shown and exposed, as a test begins with it; empty when it never shows.
+inline std::unique_ptr<TForm1> MakeShownOfflineWindow() {
+    auto form = MakeOfflineWindow();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        form.reset();
+    return form;
+}

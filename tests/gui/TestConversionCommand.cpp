@@ -90,9 +90,8 @@ private slots:
         QDir().mkpath(m_pic);
         removePicFiles();
         m_clock = std::make_unique<TestClock>(Moment);
-        m_form = MakeOfflineWindow();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form = MakeShownOfflineWindow();
+        QVERIFY(m_form);
     }
     void cleanup() {
         m_form.reset();

@@ -67,9 +67,8 @@ private:
 
 private slots:
     void init() {
-        m_form = MakeOfflineWindow();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form = MakeShownOfflineWindow();
+        QVERIFY(m_form);
     }
     void cleanup() { m_form.reset(); }
 

@@ -43,9 +43,8 @@ private:
 
 private slots:
     void init() {
-        m_form = MakeOfflineWindow();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form = MakeShownOfflineWindow();
+        QVERIFY(m_form);
         QVERIFY(m_dir.isValid());
     }
     void cleanup() { m_form.reset(); }

@@ -4,6 +4,7 @@
 #include "tests/gui/GuiTestMain.h"
 
 #include "app/Unit1.h"
+#include "app/platform/ColorDialog.h"
 #include "app/platform/DialogRunner.h"
 #include "app/platform/FontDialog.h"
 #include "app/platform/Memo.h"
@@ -50,9 +51,8 @@ private:
 
 private slots:
     void init() {
-        m_form = MakeOfflineWindow();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form = MakeShownOfflineWindow();
+        QVERIFY(m_form);
     }
     void cleanup() { m_form.reset(); }
 

@@ -74,9 +74,8 @@ private slots:
     }
     void init() {
         clearPic();
-        m_form = MakeOfflineWindow();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form = MakeShownOfflineWindow();
+        QVERIFY(m_form);
     }
     void cleanup() {
         m_form.reset();

@@ -164,9 +164,11 @@ Options parseArguments(const QStringList& arguments) {
                                     TovexRender::tr("Write FILE (- for standard output)."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption font("font", TovexRender::tr("Font family (default Tahoma)."),
-                                  QStringLiteral("FAMILY"), QStringLiteral("Tahoma"));
+                                  QStringLiteral("FAMILY"),
+                                  QString::fromLatin1(DefaultTextBoxFace));
     const QCommandLineOption size("size", TovexRender::tr("Font size in pixels (default 14)."),
-                                  QStringLiteral("PIXELS"), QStringLiteral("14"));
+                                  QStringLiteral("PIXELS"),
+                                  QString::number(DefaultTextBoxPixelSize));
     const QCommandLineOption bold("bold", TovexRender::tr("Bold."));
     const QCommandLineOption italic("italic", TovexRender::tr("Italic."));
     const QCommandLineOption underline("underline", TovexRender::tr("Underlined."));
