@@ -58,17 +58,8 @@ public:
 
     // Writes everything and puts it on the disk; the errno of a failure, else 0.
     int writeAll(const QByteArray& bytes) {
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return written < 0 ? errno : ENOSPC;
-            data += written;
-            left -= written;
-        }
+        if (const int error = WriteAllToDescriptor(m_fd, bytes))
+            return error;
         if (::fdatasync(m_fd) != 0 || ::close(std::exchange(m_fd, -1)) != 0)
             return errno;
         return 0;
@@ -119,6 +110,21 @@ void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
         cannotCreate(path, SystemReason(error));
     if (const int error = file.nameOver(QFile::encodeName(path)))
         cannotCreate(path, SystemReason(error));
+}
+
+int WriteAllToDescriptor(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        data += written;
+        left -= written;
+    }
+    return 0;
 }
 
 bool NameIsTaken(const QString& path) {

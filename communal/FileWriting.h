@@ -19,6 +19,10 @@ void WriteFileInOnePiece(const QString& path, const QByteArray& bytes);
 // permissions a newly created file gets (0666 less the umask).
 bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes);
 
+// Writes all the bytes to an open descriptor (a file, a pipe, a terminal), as many calls as
+// it takes. 0, or the errno of the failure (ENOSPC for a write that writes nothing).
+int WriteAllToDescriptor(int fd, const QByteArray& bytes);
+
 // Whether anything has this name, a dangling symbolic link included. A name that cannot be
 // looked up (a missing folder, a file in a folder's place) is not taken: writing it then
 // fails with the system's reason.

@@ -1,6 +1,7 @@
 #include "tools/render/ClipboardOffer.h"
 
 #include "communal/FileErrors.h"
+#include "communal/FileWriting.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -17,18 +18,7 @@
 
 namespace {
 bool writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
+    return WriteAllToDescriptor(fd, bytes) == 0;
 }
 
 QByteArray readAll(int fd) {

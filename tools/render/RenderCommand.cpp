@@ -432,18 +432,8 @@ void refuseToOverwriteInput(const Options& o, const QStringList& names) {
 }
 
 void writeAll(int fd, const QByteArray& bytes, const QString& name) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw TovexError(QStringLiteral("Cannot write %1. %2")
-                                 .arg(name, SystemReason(written < 0 ? errno : ENOSPC)));
-        data += written;
-        left -= written;
-    }
+    if (const int error = WriteAllToDescriptor(fd, bytes))
+        throw TovexError(QStringLiteral("Cannot write %1. %2").arg(name, SystemReason(error)));
 }
 
 void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput) {
