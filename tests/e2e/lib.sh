@@ -15,6 +15,9 @@
 #   e2e_confirm_box TITLE  presses Return in the message box titled TITLE and waits until
 #                          it is gone
 #   e2e_wait_gone NAME     waits until no visible window is titled NAME
+#   e2e_wait_idle          waits until the screen has stopped changing: the programs have
+#                          handled what they were sent and painted the result
+#   e2e_wait_position WIN X Y  waits until the window's corner is at X,Y
 #   e2e_jpeg_size FILE     prints "WIDTH x HEIGHT" from a JPEG's frame header (ImageMagick's
 #                          policy refuses pictures as tall as the program writes)
 #   e2e_stub_opener        puts an xdg-open on PATH that appends its argument to $E2E_OPENED
@@ -192,6 +195,27 @@ e2e_wait_gone() {
         sleep 0.1
     done
     e2e_fail "the window '$1' stayed open"
+}
+
+e2e_wait_idle() {
+    local i last="" now
+    for i in $(seq 1 100); do
+        now=$(import -window root -depth 8 rgb:- 2>/dev/null | md5sum)
+        [ "$now" = "$last" ] && return 0
+        last=$now
+        sleep 0.05
+    done
+    e2e_fail "the screen keeps changing"
+}
+
+e2e_wait_position() {
+    local i X Y
+    for i in $(seq 1 100); do
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        [ "$X" = "$2" ] && [ "$Y" = "$3" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "window at $X,$Y, expected $2,$3"
 }
 
 e2e_jpeg_size() {

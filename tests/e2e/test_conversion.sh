@@ -11,7 +11,7 @@ program_dir="$E2E_TMP/程序 folder"
 e2e_copy_program "$program_dir"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-sleep 0.5
+e2e_wait_idle
 
 e2e_client_origin "$window"
 client_x=$E2E_CLIENT_X
@@ -24,7 +24,7 @@ e2e_serve_clipboard "$E2E_TMP/clip.txt"
 # Memo1 lies at 0,101 (558 x 345) in the client area; BitBtn1 at 38,504 (75 x 25).
 xdotool mousemove $((client_x + 200)) $((client_y + 200)) click 1
 xdotool key --clearmodifiers ctrl+v
-sleep 0.5
+e2e_wait_idle
 xdotool mousemove $((client_x + 38 + 37)) $((client_y + 504 + 12)) click 1
 
 e2e_wait_window "Tovex" >/dev/null

@@ -36,7 +36,7 @@ e2e_copy_program "$program_dir"
 export QT_IM_MODULE=ibus
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-sleep 0.5
+e2e_wait_idle
 e2e_click_client "$window" 200 200
 # The engine becomes the global one once a text field has the input focus; ibus answers
 # "failed" all the same.
@@ -45,11 +45,11 @@ for i in $(seq 1 50); do
     [ "$(ibus engine 2>/dev/null)" = libpinyin ] && break
     sleep 0.1
 done
-sleep 0.3
+e2e_wait_idle
 xdotool type --delay 100 nihao
-sleep 0.3
+e2e_wait_idle
 xdotool key space
-sleep 0.5
+e2e_wait_idle
 [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
 
 e2e_click_client "$window" 75 516

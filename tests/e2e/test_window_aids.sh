@@ -24,13 +24,13 @@ e2e_stop_program
 rm "$program_dir/Pic"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-sleep 0.3
+e2e_wait_idle
 e2e_click_client "$window" 210 516
 e2e_wait_lines "$E2E_OPENED" 1
 opened=$(head -n1 "$E2E_OPENED")
 expected="file://$program_dir/Pic"
 [ "$opened" = "$expected" ] || e2e_fail "opener got '$opened', expected '$expected'"
-sleep 0.3
+e2e_wait_idle
 count=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null | wc -l)
 [ "$count" = 1 ] || e2e_fail "$count visible windows after 打开目录, expected the main window alone"
 
@@ -39,14 +39,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 start_x=$X
 start_y=$Y
 xdotool mousemove $((X + 200)) $((Y + 15)) mousedown 1
-sleep 0.2
-xdotool mousemove $((X + 260)) $((Y + 55))
-sleep 0.2
-xdotool mousemove $((X + 300)) $((Y + 95)) mouseup 1
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X" = $((start_x + 100)) ] && [ "$Y" = $((start_y + 80)) ] ||
-    e2e_fail "window at $X,$Y after the drag, expected $((start_x + 100)),$((start_y + 80))"
+e2e_wait_idle
+xdotool mousemove $((start_x + 260)) $((start_y + 55))
+e2e_wait_position "$window" $((start_x + 60)) $((start_y + 40))
+xdotool mousemove $((start_x + 300)) $((start_y + 95)) mouseup 1
+e2e_wait_position "$window" $((start_x + 100)) $((start_y + 80))
 
 # 4. A double-click on the system-menu button (caption bar, left end) closes at once.
 eval "$(xdotool getwindowgeometry --shell "$window")"
