@@ -24,8 +24,6 @@ constexpr qint64 CharacterCost = 1024;
 constexpr qint64 NewFontCost = 2 * 1024 * 1024;
 // What looking up a face name costs.
 constexpr qint64 FaceLookupCost = 64 * 1024;
-// Steps of the rasteriser's edge sorting that cost as much as drawing one pixel.
-constexpr double ScanWorkPerPixel = 4;
 
 double bounded(double v) {
     if (std::isnan(v))
@@ -146,7 +144,8 @@ MetafileCanvas::MetafileCanvas(QImage& target, const QTransform& deviceToImage,
     : m_target(target)
     , m_painter(&target)
     , m_deviceToImage(deviceToImage)
-    , m_pixelsPerInch(pixelsPerInch) {
+    , m_pixelsPerInch(pixelsPerInch)
+    , m_budget(target.size()) {
     // Windows draws without antialiasing; text is smoothed as on a screen.
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -310,82 +309,12 @@ QRect MetafileCanvas::mapRect(const QRectF& corners) const {
 // ---- The budget
 
 void MetafileCanvas::charge(qint64 pixels) {
-    m_drawnPixels += qMax<qint64>(pixels, 0);
-    if (m_drawnPixels > PictureLimits::MaxMetafileDrawnPixels)
-        throw TovexError(QStringLiteral("Picture is too large (the metafile draws more than "
-                                        "%1 pixels)")
-                             .arg(PictureLimits::MaxMetafileDrawnPixels));
+    m_budget.charge(pixels);
 }
 
-qint64 MetafileCanvas::visibleArea(const QRectF& deviceArea) const {
-    const QRectF visible = deviceArea.normalized().intersected(QRectF(m_target.rect()));
-    return 1 + qint64(std::ceil(visible.width()) * std::ceil(visible.height()));
-}
-
-// The rasteriser keeps the edges that cross a row in order, and a row crossed by n edges
-// costs it about n * n: the sum of that over the picture's rows, for edges that reach
-// inflate beyond their ends, each counted perEdge times.
-double MetafileCanvas::scanWork(const std::vector<QPolygonF>& outlines, bool closed, double inflate,
-                                int perEdge) const {
-    std::vector<std::pair<int, int>> events; // row, change of the edges crossing it
-    const double lastRow = m_target.height() - 1;
-    for (const QPolygonF& outline : outlines) {
-        const qsizetype edges = closed ? outline.size() : outline.size() - 1;
-        for (qsizetype i = 0; i < edges; ++i) {
-            const QPointF a = outline[i];
-            const QPointF b = outline[(i + 1) % outline.size()];
-            const double top = qMax(0.0, std::floor(qMin(a.y(), b.y()) - inflate));
-            const double bottom = qMin(lastRow, std::ceil(qMax(a.y(), b.y()) + inflate));
-            if (top > bottom)
-                continue;
-            events.emplace_back(int(top), perEdge);
-            events.emplace_back(int(bottom) + 1, -perEdge);
-        }
-    }
-    std::sort(events.begin(), events.end());
-    double work = 0;
-    double crossing = 0;
-    int row = 0;
-    for (const auto& [at, change] : events) {
-        work += crossing * crossing * (at - row);
-        row = at;
-        crossing += change;
-    }
-    return work;
-}
-
-// A fill touches its visible bounds, and the rasteriser sorts the edges on each row.
-void MetafileCanvas::chargeFill(const std::vector<QPolygonF>& outlines, const QRectF& bounds) {
-    const double work = scanWork(outlines, true, 0, 1) / ScanWorkPerPixel;
-    charge(visibleArea(bounds) +
-           qint64(qMin(work, double(PictureLimits::MaxMetafileDrawnPixels) + 1)));
-}
-
-// A stroke covers about its length times its width on each segment, and no more than the
-// visible part of the segment's bounds. A wide pen's stroke is then filled as an outline
-// with two long edges per segment.
 void MetafileCanvas::chargeStroke(const QPolygonF& mapped, bool closed) {
-    if (dashOf(m_state.pen.style) == Qt::NoPen || mapped.isEmpty())
-        return;
-    const double width = penPixels() + 1;
-    const qsizetype segments = closed ? mapped.size() : mapped.size() - 1;
-    for (qsizetype i = 0; i < segments; ++i) {
-        const QPointF a = mapped[i];
-        const QPointF b = mapped[(i + 1) % mapped.size()];
-        const QRectF bounds = QRectF(a, b).normalized().adjusted(-width, -width, width, width);
-        const QRectF visible = bounds.intersected(QRectF(m_target.rect()));
-        if (visible.isEmpty()) {
-            charge(1);
-            continue;
-        }
-        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-        const double visibleLength = qMin(length, std::hypot(visible.width(), visible.height()));
-        charge(qMin(visibleArea(visible), 1 + qint64((visibleLength + width) * width)));
-    }
-    if (penPixels() > 0) {
-        const double work = scanWork({mapped}, closed, width / 2, 2) / ScanWorkPerPixel;
-        charge(qint64(qMin(work, double(PictureLimits::MaxMetafileDrawnPixels) + 1)));
-    }
+    if (dashOf(m_state.pen.style) != Qt::NoPen)
+        m_budget.chargeStroke(mapped, closed, penPixels());
 }
 
 // ---- State and objects
@@ -419,11 +348,7 @@ void MetafileCanvas::keepPattern(const GdiObject& object) {
     const auto* brush = std::get_if<GdiBrush>(&object);
     if (!brush || brush->pattern.isNull())
         return;
-    m_patternPixels += qint64(brush->pattern.width()) * brush->pattern.height();
-    if (m_patternPixels > PictureLimits::MaxPixels)
-        throw TovexError(QStringLiteral("Picture is too large (the metafile's brush patterns "
-                                        "exceed %1 pixels)")
-                             .arg(PictureLimits::MaxPixels));
+    m_budget.keepPattern(brush->pattern);
 }
 
 void MetafileCanvas::createObject(GdiObject object) {
@@ -607,7 +532,7 @@ void MetafileCanvas::drawBox(const QRectF& corners,
     const QRect r = mapRect(corners);
     if (r.width() < 1 || r.height() < 1)
         return;
-    chargeFill({QPolygonF(QRectF(r))}, r);
+    m_budget.chargeFill({QPolygonF(QRectF(r))}, r);
     chargeStroke(QPolygonF(QRectF(r)), true);
     applyPen();
     applyBrush();
@@ -636,7 +561,7 @@ void MetafileCanvas::polyPolygon(const std::vector<QPolygonF>& polygons) {
     }
     if (path.isEmpty())
         return;
-    chargeFill(outlines, path.boundingRect());
+    m_budget.chargeFill(outlines, path.boundingRect());
     for (const QPolygonF& outline : outlines)
         chargeStroke(outline, true);
     applyPen();
@@ -679,7 +604,7 @@ void MetafileCanvas::polyBezier(const QPolygonF& points, bool fromCurrentPositio
 
 void MetafileCanvas::setPixel(QPointF at, const QColor& color) {
     const QPointF p = map(at);
-    charge(1);
+    m_budget.charge(1);
     m_painter.fillRect(QRectF(QPointF(std::floor(p.x()), std::floor(p.y())), QSizeF(1, 1)), color);
 }
 
@@ -689,7 +614,7 @@ bool MetafileCanvas::knownFace(const QString& face) {
     const auto known = m_knownFaces.constFind(face);
     if (known != m_knownFaces.constEnd())
         return *known;
-    charge(FaceLookupCost);
+    m_budget.charge(FaceLookupCost);
     return *m_knownFaces.insert(face, QFontDatabase::hasFamily(face));
 }
 
@@ -727,14 +652,14 @@ void MetafileCanvas::textOut(QPointF at, const QString& text, const std::vector<
         return;
     const QFont font = currentFont();
     if (!m_usedFonts.contains(font.key())) {
-        charge(NewFontCost);
+        m_budget.charge(NewFontCost);
         m_usedFonts.insert(font.key());
     }
     // Each glyph is rasterised on its own, up to its whole em square, wherever the
     // advances put it.
     const qint64 em = font.pixelSize();
     const qint64 glyphPixels = qMin(em * em, qint64(m_target.width()) * m_target.height());
-    charge((CharacterCost + glyphPixels) * text.size());
+    m_budget.charge((CharacterCost + glyphPixels) * text.size());
     const QFontMetricsF metrics(font);
     const double scaleX = std::hypot(m_toImage.m11(), m_toImage.m12());
 
@@ -766,13 +691,13 @@ void MetafileCanvas::textOut(QPointF at, const QString& text, const std::vector<
     const QRectF box(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
     QTransform placement = QTransform::fromTranslate(origin.x(), origin.y());
     placement.rotate(-double(s.font.escapement) / 10.0); // counter-clockwise, any int
-    charge(visibleArea(placement.mapRect(box)));
+    m_budget.charge(m_budget.visibleArea(placement.mapRect(box)));
 
     m_painter.save();
     if (rect && (options & (Gdi::ETO_OPAQUE | Gdi::ETO_CLIPPED))) {
         const QRect r = mapRect(*rect);
         if (options & Gdi::ETO_OPAQUE) {
-            charge(visibleArea(r));
+            m_budget.charge(m_budget.visibleArea(r));
             m_painter.fillRect(r, s.bkColor);
         }
         if (options & Gdi::ETO_CLIPPED)
@@ -809,7 +734,7 @@ void MetafileCanvas::bitBlt(const QRectF& dest, const QImage& image, const QRect
     if (target.width() < 0.5 || target.height() < 0.5)
         return;
     const auto fill = [&](const QBrush& brush, QPainter::CompositionMode mode) {
-        charge(visibleArea(target));
+        m_budget.charge(m_budget.visibleArea(target));
         m_painter.save();
         m_painter.setPen(Qt::NoPen);
         m_painter.setCompositionMode(mode);
@@ -852,7 +777,7 @@ void MetafileCanvas::bitBlt(const QRectF& dest, const QImage& image, const QRect
                       (fx1 - fx0) * target.width(), (fy1 - fy0) * target.height());
 
     const QRect pixels = available.toAlignedRect().intersected(image.rect());
-    charge(visibleArea(part) + qint64(pixels.width()) * pixels.height());
+    m_budget.charge(m_budget.visibleArea(part) + qint64(pixels.width()) * pixels.height());
     const QImage piece = image.copy(pixels).mirrored(mirrorX, mirrorY);
 
     m_painter.save();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "communal/picture/GdiConstants.h"
+#include "communal/picture/MetafileBudget.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -21,96 +24,12 @@
 // readers decode their records into these calls; coordinates are logical units, mapped
 // through the world transform (EMF), then the window and viewport, then onto the picture.
 //
-// Every operation charges the work it causes to a budget and throws TovexError
-// "Picture is too large (...)" when PictureLimits::MaxMetafileDrawnPixels is used up.
+// Every operation charges the work it causes to its MetafileBudget, which throws
+// TovexError "Picture is too large (...)" when it is used up.
 // Mapped coordinates are clamped to a range around the picture, so that hostile
 // coordinates cannot upset the rasteriser. Values that Windows would refuse (a zero
 // extent, a world transform that cannot be inverted, an object index outside the table)
 // leave the state as it was.
-
-namespace Gdi {
-enum MapMode {
-    MM_TEXT = 1,
-    MM_LOMETRIC,
-    MM_HIMETRIC,
-    MM_LOENGLISH,
-    MM_HIENGLISH,
-    MM_TWIPS,
-    MM_ISOTROPIC,
-    MM_ANISOTROPIC
-};
-enum BkMode { TRANSPARENT = 1, OPAQUE = 2 };
-enum PolyFillMode { ALTERNATE = 1, WINDING = 2 };
-enum TextAlign { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
-enum ExtTextOptions { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
-enum PenStyle {
-    PS_SOLID = 0,
-    PS_DASH,
-    PS_DOT,
-    PS_DASHDOT,
-    PS_DASHDOTDOT,
-    PS_NULL,
-    PS_INSIDEFRAME,
-    PS_USERSTYLE,
-    PS_ALTERNATE,
-    PS_STYLE_MASK = 0x0000000F,
-    PS_ENDCAP_SQUARE = 0x00000100,
-    PS_ENDCAP_FLAT = 0x00000200,
-    PS_ENDCAP_MASK = 0x00000F00,
-    PS_JOIN_BEVEL = 0x00001000,
-    PS_JOIN_MITER = 0x00002000,
-    PS_JOIN_MASK = 0x0000F000,
-    PS_GEOMETRIC = 0x00010000
-};
-enum BrushStyle {
-    BS_SOLID = 0,
-    BS_NULL,
-    BS_HATCHED,
-    BS_PATTERN,
-    BS_INDEXED,
-    BS_DIBPATTERN,
-    BS_DIBPATTERNPT
-};
-enum HatchStyle {
-    HS_HORIZONTAL = 0,
-    HS_VERTICAL,
-    HS_FDIAGONAL,
-    HS_BDIAGONAL,
-    HS_CROSS,
-    HS_DIAGCROSS
-};
-enum StockObject {
-    WHITE_BRUSH = 0,
-    LTGRAY_BRUSH,
-    GRAY_BRUSH,
-    DKGRAY_BRUSH,
-    BLACK_BRUSH,
-    NULL_BRUSH,
-    WHITE_PEN,
-    BLACK_PEN,
-    NULL_PEN,
-    OEM_FIXED_FONT = 10,
-    ANSI_FIXED_FONT,
-    ANSI_VAR_FONT,
-    SYSTEM_FONT,
-    DEVICE_DEFAULT_FONT,
-    SYSTEM_FIXED_FONT = 16,
-    DEFAULT_GUI_FONT
-};
-enum WorldTransformMode { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY, MWT_RIGHTMULTIPLY, MWT_SET };
-// The ternary raster operations that the block transfers draw.
-enum RasterOp : quint32 {
-    BLACKNESS = 0x00000042,
-    DSTINVERT = 0x00550009,
-    SRCINVERT = 0x00660046,
-    SRCAND = 0x008800C6,
-    DSTCOPY = 0x00AA0029,
-    SRCCOPY = 0x00CC0020,
-    SRCPAINT = 0x00EE0086,
-    PATCOPY = 0x00F00021,
-    WHITENESS = 0x00FF0062
-};
-} // namespace Gdi
 
 // The factors of SCALEWINDOWEXT and SCALEVIEWPORTEXT: x by xNum / xDenom, y likewise.
 struct ExtentScale {
@@ -244,10 +163,7 @@ private:
     QPolygonF map(const QPolygonF& logical) const;
     QRect mapRect(const QRectF& corners) const;
     double penPixels() const;
-    qint64 visibleArea(const QRectF& deviceArea) const;
-    double scanWork(const std::vector<QPolygonF>& outlines, bool closed, double inflate,
-                    int perEdge) const;
-    void chargeFill(const std::vector<QPolygonF>& outlines, const QRectF& bounds);
+    // A stroke with the current pen (nothing for a null pen).
     void chargeStroke(const QPolygonF& mapped, bool closed);
     void drawLines(QPolygonF mapped);
     void applyPen();
@@ -267,8 +183,7 @@ private:
     std::vector<State> m_saved;
     std::vector<GdiObject> m_objects;
     std::set<qint64> m_freeObjects; // WMF: the free places, lowest first
-    qint64 m_drawnPixels = 0;
-    qint64 m_patternPixels = 0;
+    MetafileBudget m_budget;
     QHash<QString, bool> m_knownFaces;
     QSet<QString> m_usedFonts;
 };

@@ -195,8 +195,7 @@ std::optional<quint32> value(MetafileBytes p) {
 }
 
 std::optional<QColor> color(MetafileBytes p) {
-    const QColor read = ColorRef(p.u32());
-    return p.ok() ? std::optional(read) : std::nullopt;
+    return ColorField(p);
 }
 
 std::optional<QPointF> point(MetafileBytes p) {
@@ -206,8 +205,7 @@ std::optional<QPointF> point(MetafileBytes p) {
 }
 
 std::optional<QSizeF> size(MetafileBytes p) {
-    const std::optional<QPointF> xy = point(p);
-    return xy ? std::optional(QSizeF(xy->x(), xy->y())) : std::nullopt;
+    return AsSize(point(p));
 }
 
 // A rectangle of the records, both corners as given.

@@ -99,3 +99,12 @@ QString MetafileRecords::DecodeAnsi(const QByteArray& bytes, int charset,
     }
     return text;
 }
+
+std::optional<QColor> MetafileRecords::ColorField(MetafileBytes p) {
+    const QColor value = ColorRef(p.u32());
+    return p.ok() ? std::optional(value) : std::nullopt;
+}
+
+std::optional<QSizeF> MetafileRecords::AsSize(const std::optional<QPointF>& xy) {
+    return xy ? std::optional(QSizeF(xy->x(), xy->y())) : std::nullopt;
+}

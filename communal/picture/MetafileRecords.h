@@ -1,10 +1,13 @@
 #pragma once
 
+#include "communal/picture/MetafileBytes.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // What the WMF and the EMF reader share: the refusal, the picture to draw on, the
@@ -24,6 +27,12 @@ void CountRecord(int& played);
 // A COLORREF: red, green and blue in the low three bytes. Palette-relative forms are
 // taken as the colour they name.
 QColor ColorRef(quint32 value);
+
+// Field readers that both formats share, in the manner of each player's own: the field
+// at the reader's place, nothing when the record is too short for it.
+std::optional<QColor> ColorField(MetafileBytes p);
+// A point's two coordinates as a size (an extent's x and y).
+std::optional<QSizeF> AsSize(const std::optional<QPointF>& xy);
 
 // Characters of a font's character set (DEFAULT_CHARSET and the Chinese sets: the
 // system's ANSI code page). With byteAdvances (one per byte, as the records give them),

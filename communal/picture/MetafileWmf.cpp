@@ -171,8 +171,7 @@ std::optional<quint16> word(MetafileBytes p) {
 }
 
 std::optional<QColor> color(MetafileBytes p) {
-    const QColor value = ColorRef(p.u32());
-    return p.ok() ? std::optional(value) : std::nullopt;
+    return ColorField(p);
 }
 
 // y, then x; after fields read before it, which it checks with its own.
@@ -183,8 +182,7 @@ std::optional<QPointF> point(MetafileBytes& p) {
 }
 
 std::optional<QSizeF> size(MetafileBytes p) {
-    const std::optional<QPointF> xy = point(p);
-    return xy ? std::optional(QSizeF(xy->x(), xy->y())) : std::nullopt;
+    return AsSize(point(p));
 }
 
 // bottom, right, top, left; after fields read before it, which it checks with its own.
