@@ -99,8 +99,9 @@ private:
     void connectHandlers();
 
     bool m_shownBefore = false;
-    SettingsSite m_site = DefaultSettingsSite();
+    // The folders are looked up once; the settings site keeps its folder.
     FileHomes m_homes = CurrentFileHomes();
+    SettingsSite m_site = DefaultSettingsSite(m_homes.settingsFolder);
 };
 
 // The one instance, the application's main window (set by main()).

@@ -53,9 +53,6 @@ public:
     SiblingTempFile(const SiblingTempFile&) = delete;
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
 
-    // 0 when open, else the errno of the failed open.
-    int openError() const { return m_error; }
-
     // Writes everything and puts it on the disk; the errno of a failure, else 0.
     int writeAll(const QByteArray& bytes) {
         if (const int error = WriteAllToDescriptor(m_fd, bytes))
@@ -78,6 +75,14 @@ public:
         if (::link(m_path.constData(), target.constData()) != 0)
             return errno;
         return 0; // the destructor removes the temporary name
+    }
+
+    // The bytes on the disk under the temporary name; throws "Cannot create file" for path.
+    void write(const QString& path, const QByteArray& bytes) {
+        if (m_error != 0)
+            cannotCreate(path, SystemReason(m_error));
+        if (const int error = writeAll(bytes))
+            cannotCreate(path, SystemReason(error));
     }
 
     // Gives the file the name, in place of whatever has it: a link is replaced, not
@@ -104,10 +109,7 @@ void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
     if (info.isDir())
         cannotCreate(path, SystemReason(EISDIR));
     SiblingTempFile file(path);
-    if (file.openError() != 0)
-        cannotCreate(path, SystemReason(file.openError()));
-    if (const int error = file.writeAll(bytes))
-        cannotCreate(path, SystemReason(error));
+    file.write(path, bytes);
     if (const int error = file.nameOver(QFile::encodeName(path)))
         cannotCreate(path, SystemReason(error));
 }
@@ -136,10 +138,7 @@ bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes) {
     if (NameIsTaken(path))
         return false;
     SiblingTempFile file(path);
-    if (file.openError() != 0)
-        cannotCreate(path, SystemReason(file.openError()));
-    if (const int error = file.writeAll(bytes))
-        cannotCreate(path, SystemReason(error));
+    file.write(path, bytes);
     const int error = file.nameAs(QFile::encodeName(path));
     if (error == EEXIST)
         return false;

@@ -44,9 +44,11 @@ void loadPicture(LinkBannerTarget& image, const QString& cachePath, const QStrin
 } // namespace
 
 SettingsSite DefaultSettingsSite() {
-    return {CurrentFileHomes().settingsFolder,
-            QString::fromUtf8(BuildSettings::SettingsServerBase),
-            {}};
+    return DefaultSettingsSite(CurrentFileHomes().settingsFolder);
+}
+
+SettingsSite DefaultSettingsSite(const QString& settingsFolder) {
+    return {settingsFolder, QString::fromUtf8(BuildSettings::SettingsServerBase), {}};
 }
 
 QString PictureAddressExtension(const QString& address) {

@@ -33,8 +33,10 @@ struct SettingsSite {
     std::chrono::milliseconds showBudget{std::chrono::seconds(BuildSettings::ShowBudgetSeconds)};
 };
 
-// CurrentFileHomes().settingsFolder and BuildSettings::SettingsServerBase.
+// CurrentFileHomes().settingsFolder (or the folder given) and
+// BuildSettings::SettingsServerBase.
 SettingsSite DefaultSettingsSite();
+SettingsSite DefaultSettingsSite(const QString& settingsFolder);
 
 // The extension of a picture address: from its last "." to the end, provided that neither
 // "\" nor ":" stands after that "."; otherwise empty. "/" and "?" do not end the search, so

@@ -341,12 +341,13 @@ QByteArray readInput(const Options& o, int standardInputFd) {
     const bool standardInput = o.input == QLatin1String("-");
     const int fd =
         standardInput ? standardInputFd : ::open(o.inputName.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0)) {
-        const QString reason = SystemReason(errno);
+    const auto failed = [&](const char* action, int error) {
         if (standardInput)
-            throw TovexError(QStringLiteral("Cannot read standard input. ") + reason);
-        throw FileError(QStringLiteral("Cannot open file"), o.input, reason);
-    }
+            throw TovexError(QStringLiteral("Cannot read standard input. ") + SystemReason(error));
+        throw FileError(QString::fromLatin1(action), o.input, SystemReason(error));
+    };
+    if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0))
+        failed("Cannot open file", errno);
     QByteArray bytes(MaxInputBytes + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     int error = 0;
@@ -362,11 +363,8 @@ QByteArray readInput(const Options& o, int standardInputFd) {
     }
     if (!standardInput)
         ::close(fd);
-    if (error != 0) {
-        if (standardInput)
-            throw TovexError(QStringLiteral("Cannot read standard input. ") + SystemReason(error));
-        throw FileError(QStringLiteral("Cannot read file"), o.input, SystemReason(error));
-    }
+    if (error != 0)
+        failed("Cannot read file", error);
     bytes.truncate(filled);
     return bytes;
 }
@@ -510,7 +508,6 @@ void tell(const RenderIo& io, const QString& message) {
 }
 
 int render(Options o, RenderIo& io) {
-    const auto report = [&](const QString& message) { tell(io, message); };
     const QByteArray bytes = readInput(o, io.standardInput);
     if (bytes.size() > MaxInputBytes)
         failure(QStringLiteral("文字太长！"));
@@ -532,7 +529,7 @@ int render(Options o, RenderIo& io) {
     source.width = MemoTextAreaWidth();
     source.pixelRatio = o.scale;
     if (io.progress)
-        report(TovexRender::tr("rendering..."));
+        tell(io, TovexRender::tr("rendering..."));
 
     const TextPicture picture(source);
     const std::vector<PicturePiece> pieces = piecesOf(picture, o);
@@ -542,21 +539,21 @@ int render(Options o, RenderIo& io) {
     const int askedQuality = o.picture.jpeg.quality;
     const std::vector<QByteArray> files = encodePieces(picture, pieces, o);
     if (o.picture.jpeg.quality != askedQuality)
-        report(TovexRender::tr("quality %1, so that every picture is at most %2 bytes")
-                   .arg(o.picture.jpeg.quality)
-                   .arg(o.maxBytes));
+        tell(io, TovexRender::tr("quality %1, so that every picture is at most %2 bytes")
+                     .arg(o.picture.jpeg.quality)
+                     .arg(o.maxBytes));
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& name = names[static_cast<qsizetype>(i)];
         writeOutput(name, files[i], io.standardOutput);
         if (io.progress && name != QLatin1String("-"))
-            report(TovexRender::tr("wrote %1").arg(name));
+            tell(io, TovexRender::tr("wrote %1").arg(name));
     }
     const int count = static_cast<int>(files.size());
     if (o.preset && o.preset->picturesPerPost > 0 && count > o.preset->picturesPerPost)
-        report(TovexRender::tr("%1 pictures, more than one post on %2 takes (at most %3)")
-                   .arg(count)
-                   .arg(o.preset->platform)
-                   .arg(o.preset->picturesPerPost));
+        tell(io, TovexRender::tr("%1 pictures, more than one post on %2 takes (at most %3)")
+                     .arg(count)
+                     .arg(o.preset->platform)
+                     .arg(o.preset->picturesPerPost));
     if (o.copy) {
         PictureEncoding png;
         png.format = PictureFormat::Png;
@@ -589,7 +586,6 @@ void writeText(int fd, const QString& text) {
 } // namespace
 
 int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
-    const auto report = [&](const QString& message) { tell(io, message); };
     try {
         Options options = parseArguments(QStringList{QStringLiteral("tovex-render")} + arguments);
         options.inputName = rawArgument(io.rawArguments, options.input);
@@ -599,15 +595,15 @@ int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
             try {
                 writeText(io.standardOutput, end.message);
             } catch (const TovexError& e) {
-                report(e.message());
+                tell(io, e.message());
                 return ExitFailure;
             }
         } else {
-            report(end.message);
+            tell(io, end.message);
         }
         return end.exitCode;
     } catch (const TovexError& e) {
-        report(e.message());
+        tell(io, e.message());
         return ExitFailure;
     }
 }
