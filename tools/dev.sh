@@ -71,7 +71,7 @@ ensure_test_locales() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     for l in zh_CN en_US; do
-        locale -a | grep -qx "$l.utf8" || $sudo localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
+        locale -a | grep -x "$l.utf8" >/dev/null || $sudo localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
     done
 }
 
