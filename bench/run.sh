@@ -23,9 +23,14 @@ fi
 cmake --build "$BUILD" -j2 --target tovex tovex-render bench_length bench_memo \
     bench_conversion bench_empty >/dev/null
 
-WORK=$(mktemp -d)
+# Texts and pictures in memory (/dev/shm) where there is one: tovex-render puts its file on
+# the disk before it names it (fdatasync), cjpeg does not, and the disk's flush is not the
+# conversion's work (8 to 25 ms for the largest picture on this machine's disk).
+WORK=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK" LANG=C.UTF-8
+# A Chinese desktop, as the users have: its locale (tovex-render's Chinese texts load) and
+# Debian's CJK faces installed beside the program's own.
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK" LANG=zh_CN.UTF-8
 # The poems without fortune's separators and colour codes.
 sed -e 's/\x1b\[[0-9;]*m//g' /usr/share/games/fortunes/tang300 | grep -vx '%' >"$WORK/tang300.src"
 python3 bench/make_text.py "$WORK/tang300.src" >"$WORK/tang300.txt"

@@ -11,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BENCH_BUILD_DIR:-build-bench}
 RUNS=${RUNS:-9}
+bash tools/dev.sh bench-setup
+# The users' desktop: a Chinese locale (the window loads Qt's Chinese texts).
+export LANG=zh_CN.UTF-8
 if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi

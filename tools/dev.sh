@@ -44,9 +44,10 @@ TEST_PACKAGES=(
 # Only for building the Debian package and checking it.
 PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
 
-# Only for the benchmark (bench/run.sh): its texts, the reference encoder, the peer.
+# Only for the benchmark (bench/run.sh): its texts, the reference encoder, the peer, and the
+# users' desktop (the Chinese locale and Debian's default CJK faces).
 BENCH_PACKAGES=(fortunes-zh manpages-zh man-db bsdextrautils libjpeg-turbo-progs pango1.0-tools time
-    xvfb xdotool x11-utils imagemagick)
+    xvfb xdotool x11-utils imagemagick locales fonts-noto-cjk)
 
 # Only for the metafile reference check.
 REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
@@ -127,6 +128,7 @@ case "${1:-}" in
         ;;
     bench-setup)
         install_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+        ensure_test_locales
         ;;
     package)
         install_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
