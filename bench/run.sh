@@ -38,22 +38,31 @@ MANWIDTH=80 man -l /usr/share/man/zh_CN/man1/bash.1.gz 2>/dev/null | col -bx >"$
 python3 bench/make_text.py "$WORK/manpage.src" >"$WORK/manpage.txt"
 python3 bench/make_text.py level1 >"$WORK/level1.txt"
 
-# Runs "$@" RUNS times; prints "median_seconds its_kib". Wall time from bash's clock in
-# microseconds (time's own %e has only 10 ms steps, too coarse for cjpeg), peak RSS from
-# time. With IN_PROCESS=1 the seconds are what the program prints instead.
+# Runs "$@" once; prints "seconds kib" (wall time from bash's clock in microseconds, since
+# time's own %e has only 10 ms steps, too coarse for cjpeg; peak RSS from time). With
+# IN_PROCESS=1 the seconds are what the program prints instead.
+once() {
+    local start end seconds
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$WORK/t" "$@" >"$WORK/out" 2>"$WORK/err" || {
+        cat "$WORK/err" >&2
+        exit 1
+    }
+    end=$EPOCHREALTIME
+    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')
+    [ -n "${IN_PROCESS:-}" ] && seconds=$(cat "$WORK/out")
+    echo "$seconds $(cat "$WORK/t")"
+}
+
+# Prints "median_seconds its_kib" of the "seconds kib" lines on standard input.
+median() {
+    sort -n | awk '{t[NR]=$1; m[NR]=$2} END {n=int((NR+1)/2); print t[n], m[n]}'
+}
+
+# Runs "$@" RUNS times; prints "median_seconds its_kib".
 measure() {
-    local i start end seconds
-    for ((i = 0; i < RUNS; i++)); do
-        start=$EPOCHREALTIME
-        /usr/bin/time -f "%M" -o "$WORK/t" "$@" >"$WORK/out" 2>"$WORK/err" || {
-            cat "$WORK/err" >&2
-            exit 1
-        }
-        end=$EPOCHREALTIME
-        seconds=$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')
-        [ -n "${IN_PROCESS:-}" ] && seconds=$(cat "$WORK/out")
-        echo "$seconds $(cat "$WORK/t")"
-    done | sort -n | awk '{t[NR]=$1; m[NR]=$2} END {n=int((NR+1)/2); print t[n], m[n]}'
+    local i
+    for ((i = 0; i < RUNS; i++)); do once "$@"; done | median
 }
 
 facts() { # TEXT: "different characters, GBK bytes"
@@ -78,16 +87,24 @@ for text in tang300 manpage level1; do
         "$BUILD/bin/tovex-render" --scale "$scale" "$input" -o "$WORK/text.jpg" 2>/dev/null
         djpeg -pnm -outfile "$WORK/picture.ppm" "$WORK/text.jpg"
         read -r W H < <(head -c 64 "$WORK/picture.ppm" | awk 'NR == 2 {print $1, $2}')
-        read -r t_render m_render < <(measure "$BUILD/bin/tovex-render" --scale "$scale" \
-            "$input" -o "$WORK/out.jpg")
-        read -r t_window m_window < <(QT_SCALE_FACTOR=$scale IN_PROCESS=1 measure \
-            "$BUILD/bin/bench_conversion" "$input" "$WORK/window.jpg")
+        # The three take turns, run by run, so that a busy moment of the machine falls
+        # on all of them alike rather than on one.
+        rm -f "$WORK"/runs.*
+        for ((i = 0; i < RUNS; i++)); do
+            once "$BUILD/bin/tovex-render" --scale "$scale" "$input" -o "$WORK/out.jpg" \
+                >>"$WORK/runs.render"
+            QT_SCALE_FACTOR=$scale IN_PROCESS=1 once "$BUILD/bin/bench_conversion" "$input" \
+                "$WORK/window.jpg" >>"$WORK/runs.window"
+            once cjpeg -quality 75 -baseline -dct float -outfile "$WORK/floor.jpg" \
+                "$WORK/picture.ppm" >>"$WORK/runs.cjpeg"
+        done
+        read -r t_render m_render < <(median <"$WORK/runs.render")
+        read -r t_window m_window < <(median <"$WORK/runs.window")
+        read -r t_cjpeg _ < <(median <"$WORK/runs.cjpeg")
         cmp -s "$WORK/out.jpg" "$WORK/window.jpg" || {
             echo "the window's picture of $text at $scale differs from tovex-render's" >&2
             exit 1
         }
-        read -r t_cjpeg _ < <(measure cjpeg -quality 75 -baseline -dct float \
-            -outfile "$WORK/floor.jpg" "$WORK/picture.ppm")
         awk -v n="$name" -v c="$chars" -v s="$scale" -v p="${W}x$H" -v r="$t_render" \
             -v w="$t_window" -v j="$t_cjpeg" -v mr="$m_render" -v mw="$m_window" 'BEGIN {
             printf "%-8s %5d %5d %14s %7.3f %7.3f %7.3f %6.2f %6.2f %7.1f %7.1f\n",

@@ -4,6 +4,7 @@
 #include "tests/util/JpegFixtures.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <cstring>
@@ -51,6 +52,31 @@ private slots:
         QFETCH(BandEncoding, encoding);
         const QImage image = noise(61, 300);
         QCOMPARE(encodeInBands(image, bandRows, encoding), EncodeInOneWrite(image));
+    }
+
+    void bandsComeBackBlank_data() {
+        QTest::addColumn<BandEncoding>("encoding");
+        QTest::newRow("second thread") << BandEncoding::SecondThread;
+        QTest::newRow("caller thread") << BandEncoding::CallerThread;
+    }
+    void bandsComeBackBlank() {
+        // Every band handed out, the first ones and those compressed before, is the blank
+        // colour throughout, however it was painted; the bytes are those of the picture
+        // the bands showed.
+        QFETCH(BandEncoding, encoding);
+        const QColor blank(250, 240, 200);
+        const QImage picture = noise(40, 70);
+        const QImage image = picture.convertToFormat(JpegBandEncoder::BandFormat);
+        QImage empty(40, 10, JpegBandEncoder::BandFormat);
+        empty.fill(blank);
+        JpegBandEncoder encoder(40, 70, 10, encoding, {}, blank);
+        for (int top = 0; top < 70; top += 10) {
+            QImage& band = encoder.nextBand();
+            QCOMPARE(band, empty);
+            QPainter(&band).drawImage(0, 0, image, 0, top, 40, 10);
+            encoder.submit(10);
+        }
+        QCOMPARE(encoder.finish(), EncodeInOneWrite(picture));
     }
 
     void encoderErrorReachesTheCaller_data() {

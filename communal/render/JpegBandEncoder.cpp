@@ -3,13 +3,16 @@
 #include "communal/TovexError.h"
 
 JpegBandEncoder::JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding,
-                                 const JpegOptions& options)
-    : m_writer(width, height, BandFormat, options) {
+                                 const JpegOptions& options, const std::optional<QColor>& blank)
+    : m_writer(width, height, BandFormat, options)
+    , m_blank(blank) {
     for (QImage& band : m_bands) {
         band = QImage(width, bandRows, BandFormat);
         if (band.isNull())
             throw TovexError(
                 QStringLiteral("Out of memory for a %1 x %2 band").arg(width).arg(bandRows));
+        if (m_blank)
+            band.fill(*m_blank);
     }
     if (encoding == BandEncoding::SecondThread)
         m_thread = std::thread([this] { encodeQueued(); });
@@ -45,7 +48,7 @@ void JpegBandEncoder::submit(int rows) {
         }
         m_changed.notify_all();
     } else {
-        m_writer.writeRows(m_bands[static_cast<size_t>(m_next)], rows);
+        compress(m_next, rows);
     }
     m_next = (m_next + 1) % static_cast<int>(m_bands.size());
 }
@@ -79,7 +82,7 @@ void JpegBandEncoder::encodeQueued() {
         const Job job = m_queue.front();
         lock.unlock();
         try {
-            m_writer.writeRows(m_bands[static_cast<size_t>(job.band)], job.rows);
+            compress(job.band, job.rows);
         } catch (...) {
             lock.lock();
             m_error = std::current_exception();
@@ -90,4 +93,11 @@ void JpegBandEncoder::encodeQueued() {
         m_queue.pop_front();
         m_changed.notify_all();
     }
+}
+
+void JpegBandEncoder::compress(int band, int rows) {
+    QImage& image = m_bands[static_cast<size_t>(band)];
+    m_writer.writeRows(image, rows);
+    if (m_blank)
+        image.fill(*m_blank);
 }

@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <QColor>
+
 #include <array>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Where libjpeg runs while the caller paints bands.
@@ -23,6 +26,10 @@ enum class BandEncoding {
 // thread does all the painting, so Qt's text objects never leave it; the encoder thread
 // runs libjpeg alone. The bytes do not depend on the mode or on the band height.
 //
+// Given a blank colour, every band that nextBand() hands out is that colour throughout: the
+// encoder fills a band again once it has compressed it, so that on the second thread the
+// filling leaves the painter's path and the caller paints only what differs.
+//
 // An error of the encoder thread is thrown by the caller's next nextBand() or finish().
 // Destroying the object unfinished (the caller threw) stops the thread and waits for it.
 class JpegBandEncoder {
@@ -30,7 +37,7 @@ public:
     // Throws as JpegWriter does for a size libjpeg refuses, and for bands that cannot be
     // allocated; both before any thread is started.
     JpegBandEncoder(int width, int height, int bandRows, BandEncoding encoding,
-                    const JpegOptions& options = {});
+                    const JpegOptions& options = {}, const std::optional<QColor>& blank = {});
     ~JpegBandEncoder();
     JpegBandEncoder(const JpegBandEncoder&) = delete;
     JpegBandEncoder& operator=(const JpegBandEncoder&) = delete;
@@ -53,9 +60,11 @@ private:
         int rows;
     };
     void encodeQueued();
+    void compress(int band, int rows);
     void stopThread();
 
     JpegWriter m_writer;
+    const std::optional<QColor> m_blank;
     std::array<QImage, 2> m_bands;
     int m_next = 0; // the buffer nextBand() hands out
 

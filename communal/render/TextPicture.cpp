@@ -48,10 +48,12 @@ int TextPicture::heightOf(const PicturePiece& piece) const {
                     devicePixels(lineHeight() * piece.lineCount + PictureBottomBand));
 }
 
-void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece) const {
+void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece,
+                            BandStart start) const {
     const qreal ratio = m_source.pixelRatio;
     band.setDevicePixelRatio(ratio);
-    band.fill(m_source.backgroundColor);
+    if (start == BandStart::Anything)
+        band.fill(m_source.backgroundColor);
     QPainter painter(&band);
     // The document's coordinates from here on, with the piece's first line where the
     // document's first line is; the band's top row is the piece's device row `top`.
@@ -130,10 +132,13 @@ QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& pi
         }
         return writer.finish();
     }
-    JpegBandEncoder encoder(width, height, bandRows, bandEncoding, encoding.jpeg);
+    // The encoder thread fills each band with the background again once it has compressed
+    // it: the painting thread is the longer one.
+    JpegBandEncoder encoder(width, height, bandRows, bandEncoding, encoding.jpeg,
+                            picture.source().backgroundColor);
     for (int top = 0; top < height; top += bandRows) {
         QImage& band = encoder.nextBand();
-        picture.paintBand(band, top, piece);
+        picture.paintBand(band, top, piece, TextPicture::BandStart::Background);
         encoder.submit(std::min(bandRows, height - top));
     }
     return encoder.finish();

@@ -76,12 +76,18 @@ public:
 
     PicturePiece whole() const { return {0, m_lines, {}}; }
 
+    // What a band holds before it is painted.
+    enum class BandStart {
+        Anything,   // paintBand fills it with the background first
+        Background, // every pixel has the background colour already
+    };
     // Paints the rows top .. top + band.height() - 1 of the piece (by default the whole
     // picture) into band (Format_RGB32, as wide as the picture, device pixels). Where the
     // piece is cut from the text, nothing of the lines beyond the cut shows. Does not
     // change the object.
     void paintBand(QImage& band, int top) const { paintBand(band, top, whole()); }
-    void paintBand(QImage& band, int top, const PicturePiece& piece) const;
+    void paintBand(QImage& band, int top, const PicturePiece& piece,
+                   BandStart start = BandStart::Anything) const;
 
 private:
     int devicePixels(int logical) const { return qRound(logical * m_source.pixelRatio); }
