@@ -3,9 +3,8 @@
 #include "communal/render/JpegWriter.h"
 
 #include <QByteArray>
-#include <QImage>
-
 #include <QColor>
+#include <QImage>
 
 #include <array>
 #include <condition_variable>
