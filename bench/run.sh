@@ -121,10 +121,11 @@ awk '{
     printf "level1 at %d: tovex-render %.2f x, window %.2f x cjpeg (target <= %.1f); peak %.1f and %.1f MiB (target <= %d)\n",
         $1, $2 / $4, $3 / $4, limit, $5 / 1024, $6 / 1024, memory }' "$WORK/targets"
 
-# The peer: pango-view on the generated text at ratio 1.
+# The peer: pango-view on the generated text at ratio 1, against tovex-render's time there
+# from the table above.
 read -r t_pango _ < <(measure pango-view --font="WenQuanYi Micro Hei 14px" --width=537 \
     --wrap=word-char --pixels --margin=0 -q -o "$WORK/pango.png" "$WORK/level1.txt")
-read -r t_render _ < <(measure "$BUILD/bin/tovex-render" "$WORK/level1.txt" -o "$WORK/out.jpg")
+t_render=$(awk '$1 == 1 {print $2}' "$WORK/targets")
 awk -v p="$t_pango" -v r="$t_render" 'BEGIN {
     printf "pango-view on level1 at 1: %.3f s, %.1f x tovex-render (target >= 5)\n", p, p / r }'
 
