@@ -45,9 +45,9 @@ TEST_PACKAGES=(
 PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
 
 # Only for the benchmark (bench/run.sh): its texts, the reference encoder, the peer, and the
-# users' desktop (the Chinese locale and Debian's default CJK faces).
+# users' desktop (the Chinese locale, Debian's default CJK faces, a D-Bus session bus).
 BENCH_PACKAGES=(fortunes-zh manpages-zh man-db bsdextrautils libjpeg-turbo-progs pango1.0-tools time
-    xvfb xdotool x11-utils imagemagick locales fonts-noto-cjk)
+    xvfb xdotool x11-utils imagemagick locales fonts-noto-cjk dbus-daemon)
 
 # Only for the metafile reference check.
 REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
