@@ -23,21 +23,12 @@ TOVEX_BIN=$(realpath "$BUILD/bin/tovex")
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
 e2e_init
+# Xvfb and a D-Bus session bus, as on a desktop (see lib.sh): without the bus, the first
+# text a widget is given costs the window about 7 ms, which the empty window, which sets no
+# text, never meets.
 e2e_start_xvfb
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# A desktop session has a D-Bus session bus. Without one, the first text a widget is given
-# makes Qt's accessibility bridge ask libdbus for the bus, which starts dbus-launch (about
-# 7 ms, a cost no user pays and the empty window, which sets no text, never meets). The
-# bus listens on a file, which the programs' network namespace still reaches.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    dbus-daemon --session --nofork --address="unix:path=$E2E_TMP/bus" --print-address=1 \
-        >"$E2E_TMP/bus.address" 2>"$E2E_TMP/bus.log" &
-    E2E_PIDS+=("$!")
-    until [ -s "$E2E_TMP/bus.address" ]; do sleep 0.05; done
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/bus.address")
-    export DBUS_SESSION_BUS_ADDRESS
-fi
 
 # KEEP_NETWORK=1 starts it with the machine's network instead.
 no_network=(unshare --map-root-user --net)

@@ -29,12 +29,12 @@ PACKAGES=(
     fcitx5-frontend-qt6
 )
 
-# What only the tests take: a real X server and its tools, a Chinese desktop's locale and
-# fonts (Debian's default CJK faces among them), an input method, a frozen clock, a local
-# web server, the reference encoder and the package checks.
+# What only the tests take: a real X server and its tools, a Chinese desktop's locale,
+# fonts (Debian's default CJK faces among them) and session bus, an input method, a frozen
+# clock, a local web server, the reference encoder and the package checks.
 TEST_PACKAGES=(
     clang-format
-    xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11
+    xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11 dbus-daemon
     ibus ibus-libpinyin locales
     fonts-noto-cjk fonts-arphic-ukai fonts-wqy-zenhei
     libcpp-httplib-dev

@@ -1,7 +1,8 @@
 # Shared helpers for the end-to-end tests: source it from a test script.
 #   e2e_init               temporary folder $E2E_TMP, clean-up trap, skip (exit 77) without Xvfb
-#   e2e_start_xvfb         starts Xvfb on a free display and exports DISPLAY
-#                          (needs xdpyinfo, from x11-utils)
+#   e2e_start_xvfb         starts Xvfb on a free display and exports DISPLAY (needs
+#                          xdpyinfo, from x11-utils), and a D-Bus session bus of the test's
+#                          own, as a desktop has (DBUS_SESSION_BUS_ADDRESS)
 #   e2e_copy_program DIR   copies the built tovex into DIR (a program folder of its own)
 #   e2e_start_program DIR  starts DIR/tovex in DIR; its pid in $E2E_PROGRAM_PID
 #   e2e_wait_window NAME   waits for a visible window titled NAME; prints its id
@@ -96,7 +97,7 @@ e2e_init() {
         echo "SKIP: Xvfb is not installed"
         exit $E2E_SKIP
     fi
-    for tool in xdotool xwininfo xdpyinfo import; do
+    for tool in xdotool xwininfo xdpyinfo import dbus-daemon; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
     done
     E2E_TMP=$(mktemp -d)
@@ -117,10 +118,30 @@ e2e_start_xvfb() {
     export DISPLAY=":$n"
     local i
     for i in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
-    e2e_fail "Xvfb on $DISPLAY does not answer"
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb on $DISPLAY does not answer"
+    e2e_start_session_bus
+}
+
+# A desktop session has a D-Bus session bus, and Qt uses it (the accessibility bridge, input
+# methods). Without one, the first text a widget is given makes libdbus start dbus-launch,
+# which no user's program meets and which outlives the program. This one is the test's own
+# (never the developer's session), listens on a file, which a program in a network
+# namespace of its own still reaches, and is ended by the clean-up.
+e2e_start_session_bus() {
+    e2e_start_group dbus-daemon --session --nofork --nopidfile \
+        --address="unix:path=$E2E_TMP/session-bus" --print-address=3 3>"$E2E_TMP/bus" \
+        2>"$E2E_TMP/bus.log"
+    local i
+    for i in $(seq 1 50); do
+        [ -s "$E2E_TMP/bus" ] && break
+        sleep 0.1
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+    [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || e2e_fail "the session bus did not start: $(cat "$E2E_TMP/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 e2e_copy_program() {

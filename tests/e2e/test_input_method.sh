@@ -6,22 +6,12 @@ set -euo pipefail
 TOVEX_BIN=${1:?path of the built tovex}
 source "$(dirname "$0")/lib.sh"
 e2e_init
-for tool in ibus-daemon dbus-daemon; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit $E2E_SKIP; }
-done
-e2e_start_xvfb
-
-# A session bus and an ibus of this test's own, with a fresh user dictionary.
+command -v ibus-daemon >/dev/null || { echo "SKIP: ibus-daemon is not installed"; exit $E2E_SKIP; }
+# Xvfb with the test's own session bus, and an ibus of the test's own on it, with a fresh
+# user dictionary.
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
-e2e_start_group dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus"
-for i in $(seq 1 50); do
-    [ -s "$E2E_TMP/bus" ] && break
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-[ -n "$DBUS_SESSION_BUS_ADDRESS" ] || e2e_fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS
+e2e_start_xvfb
 # Not daemonized: in a process group of its own, so that the clean-up ends the engine,
 # the XIM server and the rest with it and waits until they have written their files.
 e2e_start_group ibus-daemon --xim --panel=disable --replace >"$E2E_TMP/ibus.log" 2>&1
