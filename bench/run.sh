@@ -65,10 +65,9 @@ measure() {
     for ((i = 0; i < RUNS; i++)); do once "$@"; done | median
 }
 
-facts() { # TEXT: "different characters, GBK bytes"
+different_characters() { # TEXT
     python3 -c 'import sys
-t = open(sys.argv[1], encoding="utf-8").read()
-print(len(set(t) - {"\n"}), sum(2 if c == "\n" else len(c.encode("gb18030")) for c in t))' "$1"
+print(len(set(open(sys.argv[1], encoding="utf-8").read()) - {"\n"}))' "$1"
 }
 
 echo "median of $RUNS runs; load average $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
@@ -83,7 +82,7 @@ for text in tang300 manpage level1; do
             input="$WORK/$text-half.txt" name="$text/2"
             head -n "$(($(wc -l <"$WORK/$text.txt") / 2))" "$WORK/$text.txt" >"$input"
         fi
-        read -r chars bytes < <(facts "$input")
+        chars=$(different_characters "$input")
         "$BUILD/bin/tovex-render" --scale "$scale" "$input" -o "$WORK/text.jpg" 2>/dev/null
         djpeg -pnm -outfile "$WORK/picture.ppm" "$WORK/text.jpg"
         read -r W H < <(head -c 64 "$WORK/picture.ppm" | awk 'NR == 2 {print $1, $2}')

@@ -1,10 +1,10 @@
 #include "communal/settings/LinkBanner.h"
-#include "communal/settings/SettingsFile.h"
 
 #include "communal/AnsiText.h"
 #include "communal/BuildSettings.h"
 #include "communal/FileHomes.h"
 #include "communal/settings/IniScrambledValue.h"
+#include "communal/settings/SettingsFile.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
