@@ -2,10 +2,11 @@
 # The start-up benchmark: time from starting tovex to its window being visible, with no
 # network (a network namespace of its own, where unshare may make one) and a fresh program
 # folder each run, so that no SetConfig.ini or banner cache exists yet; beside it the same
-# for a Qt program that shows an empty window (bench_empty), the yardstick; and tovex-render
-# making the picture of a one-line text, against the same yardstick. Median of RUNS; target:
-# at most 1.5 x the yardstick.
-#   bash bench/startup.sh     (builds Release into build-bench if needed; Xvfb, xdotool)
+# for a Qt program that shows an empty window (bench_empty), the yardstick, and for the same
+# window with one Chinese button (what text alone costs: fontconfig and a Chinese face); and
+# tovex-render making the picture of a one-line text, against the same yardstick. Median of
+# RUNS; target: at most 1.5 x the yardstick.
+#   bash bench/startup.sh     (builds Release into build-bench if needed; Xvfb)
 #   KEEP_NETWORK=1 bash bench/startup.sh   (the machine's network as it is)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,9 +18,10 @@ export LANG=zh_CN.UTF-8
 if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j2 --target tovex tovex-render bench_empty >/dev/null
+cmake --build "$BUILD" -j2 --target tovex tovex-render bench_empty bench_mapped >/dev/null
 
 TOVEX_BIN=$(realpath "$BUILD/bin/tovex")
+MAPPED=$(realpath "$BUILD/bin/bench_mapped")
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
 e2e_init
@@ -38,48 +40,45 @@ elif ! "${no_network[@]}" true 2>/dev/null; then
     no_network=()
     echo "note: unshare cannot make a network namespace here; the network stays as it is" >&2
 fi
-# one_start N PROGRAM TITLE: starts a copy of PROGRAM in a fresh folder; prints the seconds
-# until its window titled TITLE is visible. Plain searches in a loop (a few ms each) rather
-# than xdotool's --sync, which waits at its own, coarser pace.
+# one_start N TITLE PROGRAM [ARG...]: starts a copy of PROGRAM in a fresh folder; prints the
+# seconds until its window titled TITLE is visible, as the X server reports it to
+# bench_mapped (a loop of xdotool searches would take a core of its own meanwhile, and
+# see the window only at its next search).
 one_start() {
-    local dir="$E2E_TMP/run$1" start end pid title="^$3\$"
+    local dir="$E2E_TMP/run$1" title=$2 program=$3
+    shift 3
     mkdir -p "$dir"
-    cp "$2" "$dir/program"
-    start=$EPOCHREALTIME
-    (cd "$dir" && exec "${no_network[@]}" env -u QT_QPA_PLATFORM ./program >"$E2E_TMP/program.log" 2>&1) &
-    pid=$!
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-        kill -0 "$pid" 2>/dev/null || e2e_fail "$2 ended before its window showed"
-        if awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {exit !(b - a > 30)}'; then
-            kill "$pid"
-            e2e_fail "no window after 30 s"
-        fi
-    done
-    end=$EPOCHREALTIME
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    awk -v a="$start" -v b="$end" 'BEGIN {print b - a}'
+    cp "$program" "$dir/program"
+    (cd "$dir" && "$MAPPED" "$title" "${no_network[@]}" env -u QT_QPA_PLATFORM ./program "$@" \
+        2>"$E2E_TMP/program.log") || {
+        cat "$E2E_TMP/program.log" >&2
+        e2e_fail "$program showed no window titled $title"
+    }
 }
 
-# median LABEL FILE: prints the median of the seconds on standard input with their range,
-# and writes the median alone into FILE.
+# median LABEL FILE [NOTE]: prints the median of the seconds on standard input with their
+# range and NOTE, and writes the median alone into FILE.
 median() {
-    sort -n | awk -v label="$1" -v net="${#no_network[@]}" -v file="$2" '
+    sort -n | awk -v label="$1" -v file="$2" -v note="${3:-}" '
         {t[NR] = $1}
         END {
             m = t[int((NR + 1) / 2)]
-            printf "%s: %.3f s, median of %d (%.3f to %.3f)%s\n", label, m, NR, t[1], t[NR],
-                net ? ", no network" : ""
+            printf "%s: %.3f s, median of %d (%.3f to %.3f)%s\n", label, m, NR, t[1], t[NR], note
             print m > file
         }'
 }
 
+# The three take turns, run by run, so that a busy moment of the machine falls on all alike.
 for ((i = 0; i < RUNS; i++)); do
-    one_start "t$i" "$TOVEX_BIN" "青禾长微博单机版V1.10"
-done | median "tovex start to visible window" "$E2E_TMP/tovex"
-for ((i = 0; i < RUNS; i++)); do
-    one_start "e$i" "$BUILD/bin/bench_empty" "empty"
-done | median "empty Qt window start to visible" "$E2E_TMP/empty"
+    one_start "t$i" "青禾长微博单机版V1.10" "$TOVEX_BIN" >>"$E2E_TMP/runs.tovex"
+    one_start "e$i" empty "$BUILD/bin/bench_empty" >>"$E2E_TMP/runs.empty"
+    one_start "l$i" label "$BUILD/bin/bench_empty" --label >>"$E2E_TMP/runs.label"
+done
+note=""
+[ ${#no_network[@]} -gt 0 ] && note=", no network"
+median "tovex start to visible window" "$E2E_TMP/tovex" "$note" <"$E2E_TMP/runs.tovex"
+median "empty Qt window start to visible" "$E2E_TMP/empty" "$note" <"$E2E_TMP/runs.empty"
+median "the same with one Chinese button" "$E2E_TMP/label" "$note" <"$E2E_TMP/runs.label"
 
 printf '一行文字' >"$E2E_TMP/line.txt"
 for ((i = 0; i < RUNS; i++)); do
@@ -88,4 +87,4 @@ for ((i = 0; i < RUNS; i++)); do
     awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {print b - a}'
 done | median "tovex-render on one line" "$E2E_TMP/render"
 ratio() { awk -v a="$(cat "$1")" -v b="$(cat "$2")" 'BEGIN {printf "%.2f", a / b}'; }
-echo "start-up against the empty window: tovex $(ratio "$E2E_TMP/tovex" "$E2E_TMP/empty") x, tovex-render $(ratio "$E2E_TMP/render" "$E2E_TMP/empty") x (target <= 1.5)"
+echo "start-up against the empty window: tovex $(ratio "$E2E_TMP/tovex" "$E2E_TMP/empty") x, tovex-render $(ratio "$E2E_TMP/render" "$E2E_TMP/empty") x (target <= 1.5); the window with one Chinese button $(ratio "$E2E_TMP/label" "$E2E_TMP/empty") x"
