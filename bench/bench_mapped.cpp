@@ -49,8 +49,14 @@ int main(int argc, char** argv) {
     XSync(display, False);
 
     const auto start = std::chrono::steady_clock::now();
+    // Only the seconds go to standard output: the program's own output goes to standard error.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[2], nullptr, nullptr, argv + 2, environ) != 0)
+    const int spawned = posix_spawnp(&child, argv[2], &actions, nullptr, argv + 2, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return Fail("cannot start the program");
     const int connection = ConnectionNumber(display);
     for (;;) {
