@@ -20,9 +20,8 @@ extern char** environ;
 
 namespace {
 
-std::string TitleOf(Display* display, Window window) {
+std::string TitleOf(Display* display, Window window, Atom netName) {
     XTextProperty property{};
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     if (!XGetTextProperty(display, window, &property, netName) || !property.value)
         if (!XGetWMName(display, window, &property) || !property.value)
             return {};
@@ -46,6 +45,8 @@ int main(int argc, char** argv) {
         return Fail("no X display");
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
+    // Asked for before the clock starts: a round trip to the server less in each timing.
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     XSync(display, False);
 
     const auto start = std::chrono::steady_clock::now();
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != MapNotify || TitleOf(display, event.xmap.window) != argv[1])
+            if (event.type != MapNotify || TitleOf(display, event.xmap.window, netName) != argv[1])
                 continue;
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
             std::printf("%.6f\n", seconds.count());

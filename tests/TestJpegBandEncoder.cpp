@@ -33,6 +33,12 @@ QByteArray encodeInBands(const QImage& rgb, int bandRows, BandEncoding encoding)
     }
     return encoder.finish();
 }
+// One row for each place libjpeg runs, in the column "encoding".
+void addEncodingRows() {
+    QTest::addColumn<BandEncoding>("encoding");
+    QTest::newRow("second thread") << BandEncoding::SecondThread;
+    QTest::newRow("caller thread") << BandEncoding::CallerThread;
+}
 } // namespace
 
 class TestJpegBandEncoder : public QObject {
@@ -54,11 +60,7 @@ private slots:
         QCOMPARE(encodeInBands(image, bandRows, encoding), EncodeInOneWrite(image));
     }
 
-    void bandsComeBackBlank_data() {
-        QTest::addColumn<BandEncoding>("encoding");
-        QTest::newRow("second thread") << BandEncoding::SecondThread;
-        QTest::newRow("caller thread") << BandEncoding::CallerThread;
-    }
+    void bandsComeBackBlank_data() { addEncodingRows(); }
     void bandsComeBackBlank() {
         // Every band handed out, the first ones and those compressed before, is the blank
         // colour throughout, however it was painted; the bytes are those of the picture
@@ -79,11 +81,7 @@ private slots:
         QCOMPARE(encoder.finish(), EncodeInOneWrite(picture));
     }
 
-    void encoderErrorReachesTheCaller_data() {
-        QTest::addColumn<BandEncoding>("encoding");
-        QTest::newRow("second thread") << BandEncoding::SecondThread;
-        QTest::newRow("caller thread") << BandEncoding::CallerThread;
-    }
+    void encoderErrorReachesTheCaller_data() { addEncodingRows(); }
     void encoderErrorReachesTheCaller() {
         // More rows than the band holds: the writer refuses the band wherever it runs,
         // and the caller hears of it at the latest from finish().
