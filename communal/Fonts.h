@@ -12,6 +12,10 @@ class QFont;
 // fonts-wqy-microhei), which covers every GBK character.
 inline constexpr char TextBoxChineseFace[] = "WenQuanYi Micro Hei";
 
+// The face that draws what the text box's faces map but leave blank (BlankGlyphFallback):
+// Debian's default Chinese face (fonts-noto-cjk), which has ink for every such character.
+inline constexpr char BlankGlyphFallbackFace[] = "Noto Sans CJK SC";
+
 // The font as the text box and the picture draw with it, the same on every desktop: the
 // chosen face, then TextBoxChineseFace for the glyphs it lacks, then the colour emoji face
 // (Debian's fonts-noto-color-emoji) ahead of fontconfig's general fallback, which takes

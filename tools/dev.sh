@@ -25,7 +25,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     qt6-tools-dev qt6-l10n-tools
     libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
-    fonts-wine fonts-wqy-microhei fonts-noto-color-emoji xdg-utils
+    fonts-wine fonts-wqy-microhei fonts-noto-cjk fonts-noto-color-emoji xdg-utils
     fcitx5-frontend-qt6
 )
 
@@ -36,7 +36,7 @@ TEST_PACKAGES=(
     clang-format
     xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11 dbus-daemon
     ibus ibus-libpinyin locales
-    fonts-noto-cjk fonts-arphic-ukai fonts-wqy-zenhei
+    fonts-arphic-ukai fonts-wqy-zenhei
     libcpp-httplib-dev
     time libjpeg-turbo-progs pango1.0-tools python3 man-db faketime
 )

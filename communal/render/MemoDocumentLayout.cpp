@@ -40,6 +40,7 @@ void MemoDocumentLayout::followDefaultFont() {
     if (m_pitch > 0 && font == m_font)
         return;
     m_font = font;
+    m_fallback = std::make_unique<BlankGlyphFallback>(font);
     m_pitch = MemoLineHeight(font);
     // Four fifths down the slot, where Qt's own layout puts the baseline of a line of fixed
     // height, on a whole pixel so that every line's glyphs are placed alike.
@@ -95,6 +96,12 @@ void MemoDocumentLayout::layoutBlock(const QTextBlock& block) {
     const qreal width = doc->textWidth() > 0 ? doc->textWidth() - 2 * margin() : qreal(INT_MAX);
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
+    // While an input method composes in the block, the layout's formats are its own.
+    if (layout->preeditAreaText().isEmpty()) {
+        QList<QTextLayout::FormatRange> faces = m_fallback->formats(block.text());
+        if (!faces.isEmpty() || !layout->formats().isEmpty())
+            layout->setFormats(faces);
+    }
     layout->beginLayout();
     int lines = 0;
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "communal/render/BlankGlyphFallback.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+
+#include <memory>
 
 class QTextBlock;
 
@@ -10,6 +14,9 @@ class QTextBlock;
 // equally spaced and pitch x display lines covers the whole text. The text box and the
 // picture renderer both lay their documents out with it, so the picture shows the lines
 // exactly as the box does.
+//
+// Characters that the font's faces would draw as nothing are given a face that draws them
+// (BlankGlyphFallback), as formats of the blocks' layouts, never of the text.
 //
 // The pitch follows the document's default font (MemoLineHeight); nothing is stored in
 // the blocks' formats, so editing, undo and redo never have to mend them. Each change
@@ -23,6 +30,8 @@ public:
     static MemoDocumentLayout* Install(QTextDocument& document);
 
     int pitch() const { return m_pitch; }
+    // The faces for what the default font leaves blank; also tells what nothing can draw.
+    BlankGlyphFallback& blankGlyphFallback() const { return *m_fallback; }
     // Every line of the document, the empty one after a final break included.
     int lineCount() const;
     // Top of the slot of the document's line `line` (0 is the first).
@@ -48,7 +57,8 @@ private:
                    const QRectF& clip) const;
     qreal margin() const;
 
-    QFont m_font; // the default font the pitch was taken from
+    QFont m_font;                                   // the default font the pitch was taken from
+    std::unique_ptr<BlankGlyphFallback> m_fallback; // for m_font
     int m_pitch = 0;
     qreal m_baseline = 0; // from a slot's top
     qreal m_reportedHeight = -1;
