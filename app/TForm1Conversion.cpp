@@ -7,8 +7,39 @@
 #include "communal/Conversion.h"
 #include "communal/FileErrors.h"
 #include "communal/FileWriting.h"
+#include "communal/render/BlankGlyphFallback.h"
+#include "communal/render/PictureSplit.h"
+
+#include <QFile>
 
 #include <cerrno>
+
+namespace {
+// Takes the footer out of the box again unless the conversion got through, so that a
+// failed press leaves the box (and its length) as it found it, and the press after the
+// cause is mended adds one footer, not two.
+class FooterWithdrawal {
+public:
+    explicit FooterWithdrawal(TMemo& memo)
+        : m_memo(memo) {}
+    ~FooterWithdrawal() {
+        if (!m_kept)
+            m_memo.withdrawLastStep();
+    }
+    FooterWithdrawal(const FooterWithdrawal&) = delete;
+    FooterWithdrawal& operator=(const FooterWithdrawal&) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    TMemo& m_memo;
+    bool m_kept = false;
+};
+
+void removeFiles(const QStringList& paths) {
+    for (const QString& path : paths)
+        QFile::remove(path);
+}
+} // namespace
 
 void TForm1::BitBtn1Click(QObject*) {
     if (!FitsLengthLimit(Memo1->toPlainText())) {
@@ -22,30 +53,57 @@ void TForm1::BitBtn1Click(QObject*) {
         Memo1->appendText(AppendedPiece(Memo1->toPlainText(), line), !first);
         first = false;
     }
+    FooterWithdrawal withdrawal(*Memo1);
     // A conversion never replaces a file: within one second (another instance, a clock put
-    // back) the first pair of free names "<stamp>(N)" takes the files.
+    // back) the first free names "<stamp>(N)" take the files.
     const QString folder = m_homes.pictureFolder + QLatin1Char('/');
     for (int number = 1;; ++number) {
         const QString stem = NumberedStem(stamp, number);
         const QString path = folder + stem;
-        if (NameIsTaken(path + QStringLiteral(".jpg")) ||
-            NameIsTaken(path + QStringLiteral(".txt")))
+        if (NameIsTaken(path + QStringLiteral(".txt")))
             continue;
-        if (!txttojpg(path))
-            continue; // taken meanwhile by another program
-        // The picture's name was free with the text's: only another program can have
+        const QStringList pictures = txttojpg(path);
+        if (pictures.isEmpty())
+            continue; // a picture's name is taken
+        // The pictures' names were free with the text's: only another program can have
         // taken the text's since.
         if (!CreateTextFile(path + QStringLiteral(".txt"), Memo1->toPlainText()))
             throw FileError(QStringLiteral("Cannot create file"), path + QStringLiteral(".txt"),
                             SystemReason(EEXIST));
-        MessageBoxes::information(SavedMessage(m_homes.pictureFolderName, stem));
+        withdrawal.keep();
+        QStringList names;
+        for (const QString& picture : pictures)
+            names.append(picture.mid(folder.size()));
+        MessageBoxes::information(
+            SavedMessage(m_homes.pictureFolderName, names,
+                         BlankGlyphFallback(Memo1->font()).undrawable(Memo1->toPlainText())));
         return;
     }
 }
 
-bool TForm1::txttojpg(const QString& pathWithoutExtension) {
+QStringList TForm1::txttojpg(const QString& pathWithoutExtension) {
     // The picture is laid out afresh with the box's own settings instead of stretching
     // Memo1 to the full height: the result is the same, and the window never changes.
-    const QByteArray jpeg = EncodeTextPicture(MemoPicture(*Memo1));
-    return CreateFileInOnePiece(pathWithoutExtension + QStringLiteral(".jpg"), jpeg);
+    const TextPicture picture(MemoPicture(*Memo1));
+    const std::vector<PicturePiece> parts = SplitForJpeg(
+        picture, picture.firstLineOfLastParagraphs(static_cast<int>(FooterLines().size())));
+    const QStringList paths = PictureNames(pathWithoutExtension, static_cast<int>(parts.size()));
+    for (const QString& path : paths)
+        if (NameIsTaken(path))
+            return {};
+    QStringList written;
+    try {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const QString& path = paths[static_cast<qsizetype>(i)];
+            if (!CreateFileInOnePiece(path, EncodePicturePiece(picture, parts[i]))) {
+                removeFiles(written); // taken meanwhile by another program
+                return {};
+            }
+            written.append(path);
+        }
+    } catch (...) {
+        removeFiles(written);
+        throw;
+    }
+    return written;
 }

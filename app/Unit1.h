@@ -86,12 +86,15 @@ public:
         m_site.settingsFolder = homes.settingsFolder;
     }
 
-    // Writes pathWithoutExtension + ".jpg" as a new file: Memo1's text as Memo1 lays it
-    // out, every display line from the first, line height x lines + 130 pixels tall.
-    // Memo1 itself is not resized. Returns false, writing nothing, when that name is
-    // taken (CreateFileInOnePiece). Throws TovexError ("JPEG error #41", "Cannot create
-    // file ...").
-    bool txttojpg(const QString& pathWithoutExtension);
+    // Writes Memo1's picture as new files: pathWithoutExtension + ".jpg", or where one
+    // picture would be taller than a JPEG can be, parts cut between lines named
+    // pathWithoutExtension + "-1.jpg", "-2.jpg", ... (PictureNames), the footer's lines
+    // together in the last. The picture shows Memo1's text as Memo1 lays it out, every
+    // display line from the first, line height x lines + 130 pixels tall; Memo1 itself is
+    // not resized. Returns the paths written; none, and nothing written, when a name is
+    // taken (CreateFileInOnePiece). Throws TovexError ("Cannot create file ...", an
+    // encoder's error), leaving no part behind.
+    QStringList txttojpg(const QString& pathWithoutExtension);
 
 private:
     void createControls();

@@ -56,3 +56,24 @@ QString SavedMessage(const QString& folderName, const QString& stamp) {
     return QStringLiteral("图片已经保存到") + folderName + QStringLiteral(" 名称:") + stamp +
            QStringLiteral(".jpg");
 }
+
+QStringList PictureNames(const QString& stem, int parts) {
+    if (parts <= 1)
+        return {stem + QStringLiteral(".jpg")};
+    QStringList names;
+    for (int i = 1; i <= parts; ++i)
+        names.append(QStringLiteral("%1-%2.jpg").arg(stem).arg(i));
+    return names;
+}
+
+QString SavedMessage(const QString& folderName, const QStringList& names,
+                     const QString& undrawable) {
+    QString message = SavedMessage(folderName, names.front().chopped(4));
+    if (names.size() > 1)
+        message += QStringLiteral("\n文字太长，一张图片放不下，已分为%1张：%2 至 %3")
+                       .arg(names.size())
+                       .arg(names.front(), names.back());
+    if (!undrawable.isEmpty())
+        message += QStringLiteral("\n以下字符没有字体可以显示，图片上是方框：") + undrawable;
+    return message;
+}

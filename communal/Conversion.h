@@ -34,3 +34,12 @@ QString AppendFooter(QString text);
 // picture's name. The folder is "Pic" beside the program, else named by its whole path.
 QString SavedMessage(const QString& stamp);
 QString SavedMessage(const QString& folderName, const QString& stamp);
+
+// The names of a conversion's pictures: stem + ".jpg" for one; stem + "-1.jpg",
+// stem + "-2.jpg", ... for a text too tall for one JPEG.
+QStringList PictureNames(const QString& stem, int parts);
+// The confirmation of a conversion whose pictures are `names` (PictureNames): the saved
+// message for the first, a line with the number of parts where there are several, and a
+// line naming the characters no face could draw (shown as boxes), if any.
+QString SavedMessage(const QString& folderName, const QStringList& names,
+                     const QString& undrawable);

@@ -87,6 +87,11 @@ void TMemo::removeAllText() {
     setTextCursor(cursor);
 }
 
+void TMemo::withdrawLastStep() {
+    undo();
+    document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+}
+
 void TMemo::insertFromMimeData(const QMimeData* source) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();

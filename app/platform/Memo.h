@@ -32,6 +32,9 @@ public:
     // Empties the box as one undo step of its own, so that Ctrl+Z brings the text back.
     void removeAllText();
 
+    // Takes the last undo step back and forgets it: no redo brings it again.
+    void withdrawLastStep();
+
 signals:
     // A double-click in the text area (not on the scroll bar).
     void doubleClicked();

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+// The longest side libjpeg writes (JPEG_MAX_DIMENSION); a taller picture is refused with
+// "JPEG error #41".
+inline constexpr int JpegMaxSide = 65500;
+
 // How a picture is compressed. The program's pictures use the defaults: libjpeg's own
 // settings at quality 75, chroma sampled 2 x 2.
 struct JpegOptions {

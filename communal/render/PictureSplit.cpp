@@ -1,6 +1,7 @@
 #include "communal/render/PictureSplit.h"
 
 #include "communal/TovexError.h"
+#include "communal/render/JpegWriter.h"
 
 #include <algorithm>
 
@@ -44,4 +45,10 @@ std::vector<PicturePiece> SplitPicture(const TextPicture& picture, int maxHeight
         for (size_t i = 0; i < pieces.size(); ++i)
             pieces[i].label = QStringLiteral("%1/%2").arg(i + 1).arg(pieces.size());
     return pieces;
+}
+
+std::vector<PicturePiece> SplitForJpeg(const TextPicture& picture, int keepFrom) {
+    if (picture.height() <= JpegMaxSide && picture.width() <= JpegMaxSide)
+        return {picture.whole()};
+    return SplitPicture(picture, JpegMaxSide, keepFrom, false);
 }

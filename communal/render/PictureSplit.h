@@ -14,3 +14,7 @@
 // Throws TovexError when one line, or the lines kept together, cannot fit.
 std::vector<PicturePiece> SplitPicture(const TextPicture& picture, int maxHeight, int keepFrom,
                                        bool numbered);
+
+// The whole picture when a JPEG can hold it; else the parts SplitPicture cuts at the
+// JPEG's largest side, the lines from keepFrom on kept together in the last.
+std::vector<PicturePiece> SplitForJpeg(const TextPicture& picture, int keepFrom);

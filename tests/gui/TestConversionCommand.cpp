@@ -293,37 +293,81 @@ private slots:
         QCOMPARE(opened.paths, QStringList{pictures});
     }
 
+    // A text within the length limit always converts: 5,000 short lines are taller than a
+    // JPEG can be, so the picture comes in parts cut between lines, the footer in the last.
+    void tallTextIsWrittenInParts() {
+        TMemo* memo = m_form->Memo1;
+        const QString text = QStringLiteral("短行\n").repeated(5000); // 30,000 bytes
+        memo->setPlainText(text);
+        const QList<MessageBoxes::Shown> shown = convert();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown[0].isError);
+        const QString first = Stamp + "-1.jpg";
+        const QString second = Stamp + "-2.jpg";
+        QCOMPARE(picFiles(), (QStringList{first, second, Stamp + ".txt"}));
+        QCOMPARE(shown[0].text, QStringLiteral("图片已经保存到Pic 名称:") + first +
+                                    QStringLiteral("\n文字太长，一张图片放不下，已分为2张：") +
+                                    first + QStringLiteral(" 至 ") + second);
+        int lines = 0;
+        for (const QString& name : {first, second}) {
+            const int height = jpegHeight(ReadFileBytes(m_pic + "/" + name));
+            QVERIFY(height > 130 && height <= 65500);
+            QCOMPARE((height - 130) % 17, 0);
+            lines += (height - 130) / 17;
+        }
+        QCOMPARE(lines, 5003);
+        QCOMPARE(ReadFileBytes(m_pic + "/" + Stamp + ".txt"), ToAnsiBytes(AppendFooter(text)));
+    }
+
+    // A character no installed face draws shows as a box, and the message names it.
+    void undrawableCharactersAreNamed() {
+        m_form->Memo1->setPlainText(QStringLiteral("甲\U0002A6D6乙"));
+        const QList<MessageBoxes::Shown> shown = convert();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("图片已经保存到Pic 名称:") + Stamp +
+                                    QStringLiteral(".jpg\n以下字符没有字体可以显示，图片上是方框："
+                                                   "\U0002A6D6"));
+    }
+
     void failuresShowTheErrorAndLeaveNoPartialFile_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message"); // %1: the picture's path without extension
         QTest::newRow("missing Pic") << "remove Pic"
                                      << "Cannot create file \"%1.jpg\". No such file or directory.";
-        QTest::newRow("over 65,500 pixels") << "too tall"
-                                            << "JPEG error #41.";
+        QTest::newRow("Pic a file") << "Pic a file"
+                                    << "Cannot create file \"%1.jpg\". Not a directory.";
     }
     void failuresShowTheErrorAndLeaveNoPartialFile() {
         QFETCH(QString, setup);
         QFETCH(QString, message);
         TMemo* memo = m_form->Memo1;
         const int height = memo->height();
-        // 3,843 lines and the footer's 3: 3,846 x 17 + 130 = 65,512 pixels.
-        const QString text =
-            setup == "too tall" ? QStringLiteral("a\n").repeated(3843) : QStringLiteral("文字");
+        const QString text = QStringLiteral("文字");
         memo->setPlainText(text);
-        if (setup == "remove Pic")
-            QVERIFY(QDir(m_pic).removeRecursively());
-        const QStringList before = picFiles();
+        const QString length = m_form->lbl1->text();
+        QVERIFY(QDir(m_pic).removeRecursively());
+        if (setup == "Pic a file")
+            WriteFileBytes(m_pic, "not a folder");
 
         const QList<MessageBoxes::Shown> shown = convert();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].isError);
         QCOMPARE(memo->height(), height);
-        QCOMPARE(memo->toPlainText(), AppendFooter(text)); // what was done stays done
+        // The box as the press found it: no footer, the same length, no redo that adds one.
+        QCOMPARE(memo->toPlainText(), text);
+        QCOMPARE(m_form->lbl1->text(), length);
+        memo->redo();
+        QCOMPARE(memo->toPlainText(), text);
         const QString path = m_pic + "/" + Stamp;
-        QCOMPARE(shown[0].text, message.contains("%1") ? message.arg(path) : message);
+        QCOMPARE(shown[0].text, message.arg(path));
+        QCOMPARE(QFileInfo(m_pic).isFile(), setup == "Pic a file");
+        QVERIFY(!QFileInfo::exists(m_pic + "/" + Stamp + ".jpg"));
 
-        QCOMPARE(QDir(m_pic).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 before);
+        // Once the cause is mended, the next press adds one footer.
+        QFile::remove(m_pic);
+        QVERIFY(QDir().mkpath(m_pic));
+        QVERIFY(!convert().front().isError);
+        QCOMPARE(memo->toPlainText(), AppendFooter(text));
     }
 };
 

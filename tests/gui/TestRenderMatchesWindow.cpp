@@ -83,7 +83,7 @@ private slots:
                  << background;
         }
         QFile::remove(m_dir.filePath(QStringLiteral("window.jpg"))); // the previous row's
-        QVERIFY(m_form->txttojpg(m_dir.filePath(QStringLiteral("window"))));
+        QVERIFY(!m_form->txttojpg(m_dir.filePath(QStringLiteral("window"))).isEmpty());
 
         QProcess p;
         p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
@@ -114,25 +114,32 @@ private slots:
         QCOMPARE(picture.copy(0, 0, shown.width(), shown.height()), shown);
     }
 
-    // The 65,500-pixel limit counts device pixels: at 2 it comes at half the lines.
+    // The 65,500-pixel limit counts device pixels: at 2 it comes at half the lines. Past it
+    // the picture comes in parts, each within the limit, that hold every line once.
     void tallestPictureAtTheRatio() {
         int lines = 1;
         while (devicePixels(17 * (lines + 1) + 130) <= 65500)
             ++lines;
         TMemo* memo = m_form->Memo1;
         memo->setPlainText(QStringLiteral("a\n").repeated(lines));
-        QVERIFY(m_form->txttojpg(m_dir.filePath(QStringLiteral("fits"))));
+        QCOMPARE(m_form->txttojpg(m_dir.filePath(QStringLiteral("fits"))),
+                 QStringList{m_dir.filePath(QStringLiteral("fits.jpg"))});
         QCOMPARE(jpegSize(ReadFileBytes(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
                  devicePixels(17 * lines + 130));
 
         memo->setPlainText(QStringLiteral("a\n").repeated(lines + 1));
-        try {
-            m_form->txttojpg(m_dir.filePath(QStringLiteral("too-tall")));
-            QFAIL("a picture over 65,500 pixels was written");
-        } catch (const TovexError& error) {
-            QCOMPARE(error.message(), QStringLiteral("JPEG error #41"));
+        const QStringList parts = m_form->txttojpg(m_dir.filePath(QStringLiteral("tall")));
+        QCOMPARE(parts, (QStringList{m_dir.filePath(QStringLiteral("tall-1.jpg")),
+                                     m_dir.filePath(QStringLiteral("tall-2.jpg"))}));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tall.jpg"))));
+        int partLines = 0;
+        for (const QString& part : parts) {
+            const QSize size = jpegSize(ReadFileBytes(part));
+            QVERIFY(size.height() <= 65500);
+            QCOMPARE(size.width(), devicePixels(537));
+            partLines += (size.height() - devicePixels(130)) / devicePixels(17);
         }
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("too-tall.jpg"))));
+        QCOMPARE(partLines, lines + 1);
     }
 };
 
