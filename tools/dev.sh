@@ -37,7 +37,7 @@ TEST_PACKAGES=(
     xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11 dbus-daemon
     ibus ibus-libpinyin locales
     fonts-arphic-ukai fonts-wqy-zenhei
-    libcpp-httplib-dev
+    libcpp-httplib-dev iproute2 util-linux
     time libjpeg-turbo-progs pango1.0-tools python3 man-db faketime
 )
 
@@ -112,7 +112,7 @@ case "${1:-}" in
     test)
         test_setup
         build
-        ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+        bash tools/offline.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
         ;;
     build)
         test_setup
@@ -149,7 +149,7 @@ case "${1:-}" in
         export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1}
         export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-        ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+        bash tools/offline.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
         ;;
     threads)
         # Only the programs whose code runs on two threads: the band encoder and the
@@ -159,7 +159,7 @@ case "${1:-}" in
         cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-} -DTOVEX_SANITIZE=thread
         cmake --build "$BUILD_DIR" -j"$(nproc)" --target test_jpeg_band_encoder test_text_picture
         export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp}
-        ctest --test-dir "$BUILD_DIR" --output-on-failure -R '^(test_jpeg_band_encoder|test_text_picture)$'
+        bash tools/offline.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -R '^(test_jpeg_band_encoder|test_text_picture)$'
         ;;
     format)
         install_packages clang-format

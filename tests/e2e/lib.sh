@@ -102,6 +102,11 @@ e2e_init() {
     done
     E2E_TMP=$(mktemp -d)
     trap e2e_cleanup EXIT
+    # Nothing a test starts may reach past this machine: the build's settings server (and
+    # any other name) goes to a closed port on 127.0.0.1 instead of the resolver, while the
+    # tests' own servers on 127.0.0.1 are reached directly. libcurl reads these.
+    export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9
+    export no_proxy=127.0.0.1,localhost
 }
 
 e2e_start_xvfb() {

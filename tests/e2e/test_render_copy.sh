@@ -13,7 +13,16 @@ printf '复制到剪贴板：第一行。\n第二行。\n' >in.txt
 
 # clipboard TYPE: what the clipboard holds as TYPE.
 clipboard() { xclip -selection clipboard -t "$1" -o; }
-servers() { pgrep -f -- "--serve-clipboard" || true; }
+# The clipboard servers on this test's own display: another user's tovex-render --copy, or
+# one on another display, is none of the test's business.
+servers() {
+    local pid
+    for pid in $(pgrep -f -- "--serve-clipboard" || true); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -x "DISPLAY=$DISPLAY" >/dev/null; then
+            echo "$pid"
+        fi
+    done
+}
 
 "$RENDER" --copy --format png in.txt -o out.png
 clipboard image/png >got.png

@@ -66,7 +66,7 @@ cp "$HERE/use_installed.sh" "$HERE/../e2e/lib.sh" "$scripts/"
 chmod -R a+rX "$scripts"
 marker=$(mktemp)
 touch "$marker"
-runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin \
+bash "$HERE/../../tools/offline.sh" runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin \
     LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 TZ=Asia/Shanghai \
     bash "$scripts/use_installed.sh" || fail "the installed program in a user's hands"
 written=$(find /usr -xdev -newer "$marker" ! -type d -print 2>/dev/null || true)
