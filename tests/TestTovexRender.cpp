@@ -30,14 +30,19 @@ struct Run {
     QString err;
 };
 
-Run render(const QStringList& args, const QByteArray& input = {}, const char* locale = nullptr) {
+// Runs tovex-render; `variables` ("NAME=VALUE") are added to its environment.
+Run render(const QStringList& args, const QByteArray& input = {}, const char* locale = nullptr,
+           const QStringList& variables = {}) {
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (locale) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LANG", locale);
         environment.insert("LC_ALL", locale);
-        p.setProcessEnvironment(environment);
     }
+    for (const QString& variable : variables)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                           variable.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(environment);
     p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
     p.write(input);
     p.closeWriteChannel();
@@ -392,6 +397,61 @@ private slots:
         const QImage png(path("lines.png"));
         QCOMPARE(png.format(), QImage::Format_RGB32);
         QCOMPARE(png, RenderTextPicture(sourceOf(lines, windowText(), windowBase())));
+    }
+
+    // Every text within the limit converts: 5,000 short lines are taller than a JPEG can
+    // be, so the picture comes in parts, and one line says so.
+    void tallTextComesInParts() {
+        WriteFileBytes(path("tall.txt"), QStringLiteral("短行\n").repeated(5000).toUtf8());
+        const Run r = render({path("tall.txt"), "-o", path("tall.jpg")}, {}, "zh_CN.UTF-8");
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains("分成 2 张图片"), qPrintable(r.err));
+        QVERIFY(!QFile::exists(path("tall.jpg")));
+        int lines = 0;
+        for (const char* name : {"tall-1.jpg", "tall-2.jpg"}) {
+            const int height = JpegFrameSize(ReadFileBytes(path(name))).height();
+            QVERIFY(height > 130 && height <= 65500);
+            lines += (height - 130) / 17;
+        }
+        QCOMPARE(lines, 5003);
+        QCOMPARE(render({path("tall.txt"), "-o", "-"}).exitCode, 2); // several to one stream
+    }
+
+    // A character no face draws: the picture is written, a warning names it.
+    void undrawableCharactersAreNamed() {
+        WriteFileBytes(path("rare.txt"), QStringLiteral("甲\U0002A6D6乙 ℃").toUtf8());
+        const Run r = render({path("rare.txt"), "-o", path("rare.jpg")}, {}, "zh_CN.UTF-8");
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.trimmed(), QStringLiteral("tovex-render: 没有已安装的字体能显示 "
+                                                 "\U0002A6D6：图片上这些字符显示为方框"));
+        QVERIFY(QFile::exists(path("rare.jpg")));
+    }
+
+    // Only --copy needs the desktop: a display that is gone changes nothing else, and says
+    // nothing; --copy writes the picture and fails with a message.
+    void noDisplayNeeded_data() {
+        QTest::addColumn<QStringList>("variables");
+        QTest::newRow("stale X display") << QStringList{"DISPLAY=:99", "WAYLAND_DISPLAY="};
+        QTest::newRow("Wayland gone") << QStringList{"WAYLAND_DISPLAY=gone", "DISPLAY="};
+        QTest::newRow("both gone, no runtime folder")
+            << QStringList{"DISPLAY=:99", "WAYLAND_DISPLAY=gone", "XDG_RUNTIME_DIR="};
+    }
+    void noDisplayNeeded() {
+        QFETCH(QStringList, variables);
+        const QString in = path("utf8.txt");
+        const Run offscreen = render({in, "-o", "-"}, {}, nullptr, {"QT_QPA_PLATFORM=offscreen"});
+        const Run r =
+            render({in, "-o", "-"}, {}, nullptr, variables + QStringList{"QT_QPA_PLATFORM="});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY(r.out == offscreen.out);
+
+        const Run copy = render({"--copy", in, "-o", path("copy.jpg")}, {}, nullptr,
+                                QStringList{"DISPLAY=:99", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY2(copy.err.contains("the display :99 cannot be reached"), qPrintable(copy.err));
+        QVERIFY(QFile::exists(path("copy.jpg")));
     }
 
     void jpegChoices() {

@@ -1,24 +1,22 @@
 // tovex-render: the window's picture of a text, made without a window (tools/render/).
 #include "communal/BuildSettings.h"
+#include "tools/QuietStart.h"
 #include "tools/render/ClipboardOffer.h"
 #include "tools/render/RenderCommand.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char* argv[]) {
     const bool serving = argc == 2 && std::strcmp(argv[1], ServeClipboardOption) == 0;
+    // Only --copy needs the desktop; the picture is drawn off screen wherever it runs.
     if (serving)
         qputenv("QT_QPA_PLATFORM", "xcb");
-    else if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's remarks about missing font families are not for the user of a command line tool.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.fonts=false"));
+    else
+        ChooseQtPlatformWithFallback();
+    QuietQtStartUp();
     QGuiApplication app(argc, argv);
     if (serving)
         return ServeClipboard();

@@ -17,6 +17,7 @@
 #include "communal/settings/ProductCode.h"
 #include "communal/settings/SettingsCheck.h"
 #include "communal/settings/SettingsFile.h"
+#include "tools/QuietStart.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -282,9 +283,10 @@ int run(int argc, char** argv) {
     if (isCheck) {
         std::unique_ptr<QGuiApplication> app;
         if (fetch) { // the picture readers draw with Qt, which needs an application
-            if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            // Nothing is shown: off screen, whatever desktop there is or is not.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
+            QuietQtStartUp();
             app = std::make_unique<QGuiApplication>(argc, argv);
         }
         return check(file, fetch, QString::fromLocal8Bit(server));

@@ -10,6 +10,9 @@
 // no alpha, no interlacing, libpng's default compression. The file stays in memory.
 //
 // A libpng failure is thrown as TovexError("PNG error: <libpng's message>").
+// The tallest (and widest) picture libpng writes by default (its user limit).
+inline constexpr int PngMaxSide = 1000000;
+
 class PngWriter {
 public:
     PngWriter(int width, int height);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 
 // A JPEG file cut into its markers, read independently of libjpeg so that tests check
 // what the file really holds. Entropy-coded data after SOS is skipped up to EOI.
@@ -41,4 +42,15 @@ inline QList<JpegSegment> ReadJpegSegments(const QByteArray& file, bool* wellFor
         }
     }
     return segments;
+}
+
+// The picture's size from the frame header (SOF0) of a well-formed file; empty otherwise.
+inline QSize JpegFrameSize(const QByteArray& file) {
+    bool wellFormed = false;
+    for (const JpegSegment& s : ReadJpegSegments(file, &wellFormed))
+        if (s.marker == 0xC0 && wellFormed && s.payload.size() >= 5) {
+            const auto at = [&](int i) { return static_cast<unsigned char>(s.payload.at(i)); };
+            return QSize(at(3) << 8 | at(4), at(1) << 8 | at(2));
+        }
+    return {};
 }

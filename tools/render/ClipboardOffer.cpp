@@ -104,6 +104,10 @@ QString OfferOnClipboard(const QString& program, const QByteArray& png, const QB
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return QCoreApplication::translate(
             "TovexRender", "no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    // The program fell back to drawing off screen: the display it names is not there.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QCoreApplication::translate("TovexRender", "the display %1 cannot be reached")
+            .arg(QString::fromLocal8Bit(qgetenv("DISPLAY")));
     const QByteArray header =
         QByteArray::number(png.size()) + ' ' + QByteArray::number(jpeg.size()) + '\n';
     return startServer({QFile::encodeName(program), ServeClipboardOption}, header + png + jpeg,

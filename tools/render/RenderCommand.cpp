@@ -12,8 +12,11 @@
 #include "communal/FileWriting.h"
 #include "communal/Fonts.h"
 #include "communal/TovexError.h"
+#include "communal/render/BlankGlyphFallback.h"
+#include "communal/render/JpegWriter.h"
 #include "communal/render/MemoLayout.h"
 #include "communal/render/PictureSplit.h"
+#include "communal/render/PngWriter.h"
 #include "communal/render/TextPicture.h"
 #include "tools/render/Presets.h"
 
@@ -502,6 +505,28 @@ std::vector<PicturePiece> piecesOf(const TextPicture& picture, const Options& o)
     return pieces;
 }
 
+QString formatName(PictureFormat format) {
+    return format == PictureFormat::Png ? QStringLiteral("PNG") : QStringLiteral("JPEG");
+}
+
+// A picture taller than its format can hold is cut into pieces at that height, as
+// --max-height would cut it, so that every text within the length limit converts. Returns
+// whether it had to be.
+bool cutAtFormatLimit(const TextPicture& picture, Options& o) {
+    const int limit = o.picture.format == PictureFormat::Png ? PngMaxSide : JpegMaxSide;
+    if (o.maxHeight || o.card || picture.height() <= limit)
+        return false;
+    if (o.output == QLatin1String("-") || (o.output.isEmpty() && o.input == QLatin1String("-")))
+        usageError(TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
+    o.maxHeight = limit;
+    return true;
+}
+
+QString undrawableCharacters(const TextPicture& picture) {
+    BlankGlyphFallback faces(picture.source().font);
+    return faces.undrawable(picture.source().text);
+}
+
 void tell(const RenderIo& io, const QString& message) {
     if (io.reportError)
         io.reportError(QStringLiteral("tovex-render: ") + message);
@@ -532,7 +557,17 @@ int render(Options o, RenderIo& io) {
         tell(io, TovexRender::tr("rendering..."));
 
     const TextPicture picture(source);
+    const bool tooTall = cutAtFormatLimit(picture, o);
     const std::vector<PicturePiece> pieces = piecesOf(picture, o);
+    if (tooTall)
+        tell(io, TovexRender::tr("the picture would be %1 pixels tall, more than a %2 can be: "
+                                 "written as %3 pictures cut between lines")
+                     .arg(picture.height())
+                     .arg(formatName(o.picture.format))
+                     .arg(pieces.size()));
+    if (const QString missing = undrawableCharacters(picture); !missing.isEmpty())
+        tell(io, TovexRender::tr("no installed font draws %1: the picture shows boxes there")
+                     .arg(missing));
     const QStringList names = outputNames(o, static_cast<int>(pieces.size()));
     refuseToOverwriteInput(o, names);
 

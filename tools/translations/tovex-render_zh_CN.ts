@@ -231,5 +231,17 @@
         <source>no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)</source>
         <translation>没有桌面（DISPLAY 和 WAYLAND_DISPLAY 都没有设置）</translation>
     </message>
+    <message>
+        <source>the picture would be %1 pixels tall, more than a %2 can be: written as %3 pictures cut between lines</source>
+        <translation>图片会有 %1 像素高，超过 %2 能容纳的高度：已在行间分成 %3 张图片</translation>
+    </message>
+    <message>
+        <source>no installed font draws %1: the picture shows boxes there</source>
+        <translation>没有已安装的字体能显示 %1：图片上这些字符显示为方框</translation>
+    </message>
+    <message>
+        <source>the display %1 cannot be reached</source>
+        <translation>无法连接显示器 %1</translation>
+    </message>
 </context>
 </TS>
