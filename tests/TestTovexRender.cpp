@@ -103,6 +103,8 @@ private slots:
         WriteFileBytes(path("gbk.txt"), ToAnsiBytes(QStringLiteral("第一行\n第二行 Latin")));
         WriteFileBytes(path("long.txt"), QByteArray(100001, 'a'));
         WriteFileBytes(path("limit.txt"), QByteArray(100000, 'a'));
+        // 5,000 short lines: taller than a JPEG can be.
+        WriteFileBytes(path("tall.txt"), QStringLiteral("短行\n").repeated(5000).toUtf8());
     }
 
     void refusals_data() {
@@ -140,7 +142,12 @@ private slots:
         QTest::newRow("too long") << QStringList{path("long.txt")} << "文字太长！" << 1;
         QTest::newRow("a line taller than the largest piece")
             << QStringList{"--max-height", "140", in, "-o", path("tall.jpg")}
-            << "more than the largest piece of 140" << 1;
+            << "pieces of at most 140 pixels: too short for one line of text (147 pixels)" << 2;
+        QTest::newRow("cards too flat for the footer")
+            << QStringList{"--card", "3:1", in, "-o", path("flat.jpg")}
+            << "--card 3:1 makes pictures 179 pixels tall: too short for the footer's 3 lines; "
+               "--no-footer leaves them out (181 pixels)"
+            << 2;
         QTest::newRow("budget out of reach")
             << QStringList{"--max-bytes", "2000", in, "-o", path("small.jpg")}
             << "even at quality 40 a picture is larger than 2000 bytes" << 1;
@@ -207,6 +214,20 @@ private slots:
             << QStringList{"--preset", "xiaohongshu", path("many.txt"), "-o", path("many.jpg")}
             << "共 19 张，超过小红书每条最多 18 张"
             << "19 pictures, more than one post on 小红书 takes (at most 18)";
+        QTest::newRow("file error, with the system's reason")
+            << QStringList{path("utf8.txt"), "-o", path("none/x.jpg")}
+            << "无法创建文件 \"" + path("none/x.jpg") + "\". 没有那个文件或目录"
+            << "Cannot create file \"" + path("none/x.jpg") + "\". No such file or directory";
+        QTest::newRow("output onto the input")
+            << QStringList{path("utf8.txt"), "-o", path("utf8.txt")} << "会覆盖输入文件"
+            << "would overwrite its input";
+        QTest::newRow("a preset's byte budget and PNG")
+            << QStringList{"--preset", "x", path("utf8.txt"), "-o", path("x.png")}
+            << "预设 x 靠调低 JPEG 质量"
+            << "preset x keeps every picture under 5000000 bytes";
+        QTest::newRow("too tall for one JPEG")
+            << QStringList{path("tall.txt"), "-o", path("parts.jpg")} << "已在行间分成 2 张图片"
+            << "written as 2 pictures cut between lines";
     }
     void chineseWhereTheUserIsChinese() {
         QFETCH(QStringList, args);
@@ -402,7 +423,6 @@ private slots:
     // Every text within the limit converts: 5,000 short lines are taller than a JPEG can
     // be, so the picture comes in parts, and one line says so.
     void tallTextComesInParts() {
-        WriteFileBytes(path("tall.txt"), QStringLiteral("短行\n").repeated(5000).toUtf8());
         const Run r = render({path("tall.txt"), "-o", path("tall.jpg")}, {}, "zh_CN.UTF-8");
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);

@@ -300,7 +300,13 @@ Options parseArguments(const QStringList& arguments) {
     if (parser.isSet(maxBytes))
         o.maxBytes = parseSize(parser.value(maxBytes));
     if (o.maxBytes > 0 && o.picture.format == PictureFormat::Png)
-        usageError(TovexRender::tr("--max-bytes works on JPEG quality; it does not apply to PNG"));
+        usageError(parser.isSet(maxBytes)
+                       ? TovexRender::tr("--max-bytes works on JPEG quality; it does not apply "
+                                         "to PNG")
+                       : TovexRender::tr("preset %1 keeps every picture under %2 bytes by JPEG "
+                                         "quality, which a PNG does not have: write a .jpg")
+                             .arg(o.preset->name)
+                             .arg(o.maxBytes));
     if ((o.maxHeight || o.card) && o.output == QLatin1String("-"))
         usageError(TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
     o.copy = parser.isSet(copy);
@@ -346,7 +352,8 @@ QByteArray readInput(const Options& o, int standardInputFd) {
         standardInput ? standardInputFd : ::open(o.inputName.constData(), O_RDONLY | O_CLOEXEC);
     const auto failed = [&](const char* action, int error) {
         if (standardInput)
-            throw TovexError(QStringLiteral("Cannot read standard input. ") + SystemReason(error));
+            throw TovexError(TovexRender::tr("Cannot read standard input.") + QLatin1Char(' ') +
+                             SystemReason(error));
         throw FileError(QString::fromLatin1(action), o.input, SystemReason(error));
     };
     if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0))
@@ -428,25 +435,25 @@ void refuseToOverwriteInput(const Options& o, const QStringList& names) {
             ::stat(QFile::encodeName(name).constData(), &output) == 0 &&
             output.st_dev == input.st_dev && output.st_ino == input.st_ino)
             usageError(
-                QStringLiteral("the picture %1 would overwrite its input %2").arg(name, o.input));
+                TovexRender::tr("the picture %1 would overwrite its input %2").arg(name, o.input));
     }
 }
 
 void writeAll(int fd, const QByteArray& bytes, const QString& name) {
     if (const int error = WriteAllToDescriptor(fd, bytes))
-        throw TovexError(QStringLiteral("Cannot write %1. %2").arg(name, SystemReason(error)));
+        throw TovexError(TovexRender::tr("Cannot write %1. %2").arg(name, SystemReason(error)));
 }
 
 void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput) {
     switch (outputKind(path)) {
     case OutputKind::StandardOutput:
-        writeAll(standardOutput, bytes, QStringLiteral("to standard output"));
+        writeAll(standardOutput, bytes, TovexRender::tr("to standard output"));
         return;
     case OutputKind::Stream: {
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             throw TovexError(
-                QStringLiteral("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
+                TovexRender::tr("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
         try {
             writeAll(fd, bytes, QStringLiteral("\"%1\"").arg(path));
         } catch (...) {
@@ -485,6 +492,29 @@ std::vector<QByteArray> encodePieces(const TextPicture& picture,
     }
 }
 
+// Pieces must hold one line with the margins, and the footer's lines together.
+void refuseTooShortPieces(const TextPicture& picture, const Options& o, int height) {
+    const auto tooShort = [&](const QString& what, int needed) {
+        const QString pieces = o.card ? TovexRender::tr("--card %1:%2 makes pictures %3 pixels "
+                                                        "tall")
+                                            .arg(o.card->first)
+                                            .arg(o.card->second)
+                                            .arg(height)
+                                      : TovexRender::tr("pieces of at most %1 pixels").arg(height);
+        usageError(
+            TovexRender::tr("%1: too short for %2 (%3 pixels)").arg(pieces, what).arg(needed));
+    };
+    const int oneLine = picture.heightOf({0, 1, {}});
+    if (height < oneLine)
+        tooShort(TovexRender::tr("one line of text"), oneLine);
+    const int footerLines = picture.displayLines() - picture.firstLineOfLastParagraphs(3);
+    const int footer = picture.heightOf({0, footerLines, {}});
+    if (o.footer && height < footer)
+        tooShort(
+            TovexRender::tr("the footer's %1 lines; --no-footer leaves them out").arg(footerLines),
+            footer);
+}
+
 // The pieces of the picture: the whole, cut to a height, or cards of one shape.
 std::vector<PicturePiece> piecesOf(const TextPicture& picture, const Options& o) {
     std::optional<int> maxHeight = o.maxHeight;
@@ -494,6 +524,8 @@ std::vector<PicturePiece> piecesOf(const TextPicture& picture, const Options& o)
         maxHeight = std::min(maxHeight.value_or(cardHeight), cardHeight);
     }
     std::vector<PicturePiece> pieces{picture.whole()};
+    if (maxHeight)
+        refuseTooShortPieces(picture, o, *maxHeight);
     if (maxHeight)
         pieces = SplitPicture(
             picture, *maxHeight,
@@ -565,9 +597,6 @@ int render(Options o, RenderIo& io) {
                      .arg(picture.height())
                      .arg(formatName(o.picture.format))
                      .arg(pieces.size()));
-    if (const QString missing = undrawableCharacters(picture); !missing.isEmpty())
-        tell(io, TovexRender::tr("no installed font draws %1: the picture shows boxes there")
-                     .arg(missing));
     const QStringList names = outputNames(o, static_cast<int>(pieces.size()));
     refuseToOverwriteInput(o, names);
 
@@ -583,6 +612,9 @@ int render(Options o, RenderIo& io) {
         if (io.progress && name != QLatin1String("-"))
             tell(io, TovexRender::tr("wrote %1").arg(name));
     }
+    if (const QString missing = undrawableCharacters(picture); !missing.isEmpty())
+        tell(io, TovexRender::tr("no installed font draws %1: the picture shows boxes there")
+                     .arg(missing));
     const int count = static_cast<int>(files.size());
     if (o.preset && o.preset->picturesPerPost > 0 && count > o.preset->picturesPerPost)
         tell(io, TovexRender::tr("%1 pictures, more than one post on %2 takes (at most %3)")
@@ -620,6 +652,24 @@ void writeText(int fd, const QString& text) {
 }
 } // namespace
 
+namespace {
+// The shared layers word their errors as the window shows them; the tool says the same in
+// its user's language.
+QString inUsersLanguage(const QString& message) {
+    static const char* const heads[] = {
+        QT_TRANSLATE_NOOP("TovexRender", "Cannot create file"),
+        QT_TRANSLATE_NOOP("TovexRender", "Cannot open file"),
+        QT_TRANSLATE_NOOP("TovexRender", "Cannot read file"),
+        QT_TRANSLATE_NOOP("TovexRender", "PNG error:"),
+        QT_TRANSLATE_NOOP("TovexRender", "JPEG error"),
+    };
+    for (const char* head : heads)
+        if (message.startsWith(QLatin1String(head)))
+            return TovexRender::tr(head) + message.mid(qsizetype(qstrlen(head)));
+    return message;
+}
+} // namespace
+
 int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
     try {
         Options options = parseArguments(QStringList{QStringLiteral("tovex-render")} + arguments);
@@ -638,7 +688,7 @@ int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
         }
         return end.exitCode;
     } catch (const TovexError& e) {
-        tell(io, e.message());
+        tell(io, inUsersLanguage(e.message()));
         return ExitFailure;
     }
 }

@@ -243,5 +243,69 @@
         <source>the display %1 cannot be reached</source>
         <translation>无法连接显示器 %1</translation>
     </message>
+    <message>
+        <source>preset %1 keeps every picture under %2 bytes by JPEG quality, which a PNG does not have: write a .jpg</source>
+        <translation>预设 %1 靠调低 JPEG 质量让每张图片小于 %2 字节，PNG 没有质量可调：请写成 .jpg</translation>
+    </message>
+    <message>
+        <source>Cannot read standard input.</source>
+        <translation>无法读取标准输入。</translation>
+    </message>
+    <message>
+        <source>the picture %1 would overwrite its input %2</source>
+        <translation>图片 %1 会覆盖输入文件 %2，没有写入</translation>
+    </message>
+    <message>
+        <source>Cannot write %1. %2</source>
+        <translation>无法写入%1。%2</translation>
+    </message>
+    <message>
+        <source>to standard output</source>
+        <translation>标准输出</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;. %2</source>
+        <translation>无法写入“%1”。%2</translation>
+    </message>
+    <message>
+        <source>--card %1:%2 makes pictures %3 pixels tall</source>
+        <translation>--card %1:%2 的图片高 %3 像素</translation>
+    </message>
+    <message>
+        <source>pieces of at most %1 pixels</source>
+        <translation>每张最多 %1 像素高</translation>
+    </message>
+    <message>
+        <source>%1: too short for %2 (%3 pixels)</source>
+        <translation>%1，放不下%2（需要 %3 像素）</translation>
+    </message>
+    <message>
+        <source>one line of text</source>
+        <translation>一行文字</translation>
+    </message>
+    <message>
+        <source>the footer&apos;s %1 lines; --no-footer leaves them out</source>
+        <translation>结尾的 %1 行（--no-footer 可以不加结尾）</translation>
+    </message>
+    <message>
+        <source>Cannot create file</source>
+        <translation>无法创建文件</translation>
+    </message>
+    <message>
+        <source>Cannot open file</source>
+        <translation>无法打开文件</translation>
+    </message>
+    <message>
+        <source>Cannot read file</source>
+        <translation>无法读取文件</translation>
+    </message>
+    <message>
+        <source>PNG error:</source>
+        <translation>PNG 错误：</translation>
+    </message>
+    <message>
+        <source>JPEG error</source>
+        <translation>JPEG 错误</translation>
+    </message>
 </context>
 </TS>
