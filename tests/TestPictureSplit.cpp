@@ -62,9 +62,15 @@ private slots:
             << heightFor(8) << 0 << false << QStringList{"0+7", "7+8", "15+3"};
         QTest::newRow("numbered") << shortLines << heightFor(4) << 0 << true
                                   << QStringList{"0+4 1/3", "4+4 2/3", "8+2 3/3"};
-        // The last three lines (a footer) would be cut after line 8: the cut moves before it.
-        QTest::newRow("the footer stays together in the last piece")
-            << shortLines << heightFor(8) << 3 << false << QStringList{"0+7", "7+3"};
+        // The last three lines (a footer) would be cut after line 8: the cut moves before
+        // them, and further up by the text's last paragraph, so that no piece holds only
+        // the footer.
+        QTest::newRow("the footer stays together, with the text's end")
+            << shortLines << heightFor(8) << 3 << false << QStringList{"0+6", "6+4"};
+        QTest::newRow("a footer-only piece takes the last paragraph that fits")
+            << QStringLiteral("一\n").repeated(4) + paragraphOfLines(3) + "\n" +
+                   QStringLiteral("尾\n").repeated(3)
+            << heightFor(7) << 3 << false << QStringList{"0+4", "4+6"};
     }
     void cuts() {
         QFETCH(QString, text);

@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("weibo") << "weibo" << 400 << 4;
         QTest::newRow("wechat") << "wechat" << 400 << 6;
         QTest::newRow("xiaohongshu") << "xiaohongshu" << 60 << 6;
-        QTest::newRow("xiaohongshu, more than a note") << "xiaohongshu" << 200 << 19;
+        QTest::newRow("xiaohongshu, more than a note") << "xiaohongshu" << 220 << 19;
         QTest::newRow("phone") << "phone" << 60 << 2;
     }
     void presetPieces() {
@@ -80,9 +80,11 @@ private slots:
         QCOMPARE(files.size(), pieces);
         for (const QString& file : files) {
             const QSize size = sizeOf(dir.filePath(file));
-            QCOMPARE(size.width(), 1074);
+            // Cards have a pitch's margin (17 pixels at 1) on either side of the text area.
+            const int width = p->cardWidth ? 2 * (537 + 2 * 17) : 1074;
+            QCOMPARE(size.width(), width);
             if (p->cardWidth)
-                QCOMPARE(size.height(), 1074 * p->cardHeight / p->cardWidth);
+                QCOMPARE(size.height(), width * p->cardHeight / p->cardWidth);
             else
                 QVERIFY2(size.height() <= p->maxHeight, qPrintable(file));
         }
@@ -106,10 +108,48 @@ private slots:
                      .exitCode,
                  0);
         const QImage card(dir.filePath("c-1.png"));
-        QCOMPARE(card.size(), QSize(537, 716));
-        for (int y : {500, 715})
-            for (int x : {0, 268, 536})
+        QCOMPARE(card.size(), QSize(571, 761));
+        for (int y : {500, 760})
+            for (int x : {0, 285, 570})
                 QCOMPARE(card.pixelColor(x, y), QColor("#ffeedd"));
+    }
+
+    // Cards have even margins around the text (left, right and top, at least a line's
+    // pitch), and the page number in one place on every card.
+    void cardsHaveEvenMarginsAndNumbersInOnePlace() {
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("in.txt"),
+                       QStringLiteral("一行文字，长短不一\n").repeated(40).toUtf8());
+        QCOMPARE(run({"--card", "3:4", "--number", "--color", "#000000", "--background", "#ffffff",
+                      "--format", "png", dir.filePath("in.txt"), "-o", dir.filePath("c.png")})
+                     .exitCode,
+                 0);
+        // The text area's 537 pixels with a pitch's margin on either side, 3:4.
+        const int pitch = 17;
+        const QSize size(537 + 2 * pitch, (537 + 2 * pitch) * 4 / 3);
+        const int bandTop = size.height() - 3 * pitch; // the bottom band, with the number
+        const auto inkIn = [](const QImage& image, const QRect& area) {
+            QRect ink;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255))
+                        ink |= QRect(x, y, 1, 1);
+            return ink;
+        };
+        QList<QRect> numbers;
+        for (const char* name : {"c-1.png", "c-2.png"}) {
+            const QImage card(dir.filePath(name));
+            QCOMPARE(card.size(), size);
+            const QRect text = inkIn(card, QRect(0, 0, size.width(), bandTop));
+            QVERIFY2(text.left() >= pitch && text.top() >= pitch, name);
+            QVERIFY2(qAbs(text.left() - text.top()) <= 4, name);
+            QVERIFY2(size.width() - 1 - text.right() >= pitch, name);
+            numbers.append(inkIn(card, QRect(0, bandTop, size.width(), size.height() - bandTop)));
+        }
+        QVERIFY(!numbers[0].isEmpty());
+        QCOMPARE(numbers[1].bottom(), numbers[0].bottom());
+        QVERIFY(qAbs(numbers[1].right() - numbers[0].right()) <= 1);
+        QVERIFY(numbers[0].right() <= size.width() - pitch);
     }
 
     // The first piece goes to the clipboard as PNG, and as the JPEG written when the output

@@ -144,9 +144,9 @@ private slots:
             << QStringList{"--max-height", "140", in, "-o", path("tall.jpg")}
             << "pieces of at most 140 pixels: too short for one line of text (147 pixels)" << 2;
         QTest::newRow("cards too flat for the footer")
-            << QStringList{"--card", "3:1", in, "-o", path("flat.jpg")}
-            << "--card 3:1 makes pictures 179 pixels tall: too short for the footer's 3 lines; "
-               "--no-footer leaves them out (181 pixels)"
+            << QStringList{"--card", "5:1", in, "-o", path("flat.jpg")}
+            << "--card 5:1 makes pictures 114 pixels tall: too short for the footer's 3 lines; "
+               "--no-footer leaves them out (119 pixels)"
             << 2;
         QTest::newRow("budget out of reach")
             << QStringList{"--max-bytes", "2000", in, "-o", path("small.jpg")}
@@ -234,7 +234,7 @@ private slots:
         QFETCH(QString, chinese);
         QFETCH(QString, english);
         QString paragraphs;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 220; ++i)
             paragraphs +=
                 QStringLiteral(
                     "第%1段：长微博把一段很长的文字变成一张图片，方便发到只许短文的地方。")

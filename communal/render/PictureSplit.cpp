@@ -21,6 +21,28 @@ int pieceEnd(const TextPicture& picture, int first, int maxLines, int keepFrom) 
             return end;
     return limit;
 }
+// A last piece that would hold only the kept lines (the footer) takes the end of the text
+// with it: the cut before it moves up to the start of the text's last paragraph that fits
+// beside them, or by as many lines as fit where no paragraph starts in reach.
+void joinTextToLoneFooter(const TextPicture& picture, std::vector<PicturePiece>& pieces,
+                          int maxLines, int keepFrom) {
+    if (pieces.size() < 2 || pieces.back().firstLine < keepFrom)
+        return;
+    PicturePiece& before = pieces[pieces.size() - 2];
+    PicturePiece& last = pieces.back();
+    const int total = last.firstLine + last.lineCount;
+    const int lowest = std::max(before.firstLine + 1, total - maxLines);
+    if (lowest >= keepFrom)
+        return; // the kept lines alone fill a piece
+    int cut = lowest;
+    for (int end = keepFrom - 1; end >= lowest; --end)
+        if (picture.endsParagraph(end - 1)) {
+            cut = end;
+            break;
+        }
+    before.lineCount = cut - before.firstLine;
+    last = {cut, total - cut, {}};
+}
 } // namespace
 
 std::vector<PicturePiece> SplitPicture(const TextPicture& picture, int maxHeight, int keepFrom,
@@ -41,6 +63,7 @@ std::vector<PicturePiece> SplitPicture(const TextPicture& picture, int maxHeight
         pieces.push_back({first, end - first, {}});
         first = end;
     } while (first < total);
+    joinTextToLoneFooter(picture, pieces, maxLines, keepFrom);
     if (numbered)
         for (size_t i = 0; i < pieces.size(); ++i)
             pieces[i].label = QStringLiteral("%1/%2").arg(i + 1).arg(pieces.size());

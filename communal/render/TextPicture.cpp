@@ -44,8 +44,7 @@ int TextPicture::firstLineOfLastParagraphs(int count) const {
 }
 
 int TextPicture::heightOf(const PicturePiece& piece) const {
-    return std::max(piece.minHeight,
-                    devicePixels(lineHeight() * piece.lineCount + PictureBottomBand));
+    return std::max(piece.minHeight, devicePixels(logicalHeightOf(piece.lineCount)));
 }
 
 void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece,
@@ -56,10 +55,13 @@ void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece,
         band.fill(m_source.backgroundColor);
     QPainter painter(&band);
     // The document's coordinates from here on, with the piece's first line where the
-    // document's first line is; the band's top row is the piece's device row `top`.
+    // document's first line is, inset from the picture's edges; the band's top row is the
+    // piece's device row `top`.
     const qreal shift = qreal(piece.firstLine) * lineHeight();
-    painter.translate(0, -top / ratio - shift);
-    const QRectF bandRect(0, shift + top / ratio, band.width() / ratio, band.height() / ratio);
+    const qreal inset = m_source.inset;
+    painter.translate(inset, inset - top / ratio - shift);
+    const QRectF bandRect(-inset, shift + top / ratio - inset, band.width() / ratio,
+                          band.height() / ratio);
     QRectF clip = bandRect;
     const int end = piece.firstLine + piece.lineCount;
     if (piece.firstLine > 0)
@@ -78,13 +80,16 @@ void TextPicture::paintBand(QImage& band, int top, const PicturePiece& piece,
         m_layout->draw(&painter, context);
     }
     if (!piece.label.isEmpty()) {
-        painter.setClipRect(bandRect);
-        painter.translate(0, shift);
+        // The piece's own coordinates.
+        painter.resetTransform();
+        painter.setClipping(false);
+        painter.translate(0, -top / ratio);
         drawLabel(painter, piece);
     }
 }
 
-// Small, in the text colour, at the right end of the piece's bottom band.
+// Small, in the text colour, at the right end of the piece's bottom band: under the text's
+// right edge, at the same height on every piece of one shape (a card), whatever its lines.
 void TextPicture::drawLabel(QPainter& painter, const PicturePiece& piece) const {
     QFont font = m_source.font;
     font.setPixelSize(std::max(9, qRound(QFontInfo(m_source.font).pixelSize() * 0.75)));
@@ -92,10 +97,13 @@ void TextPicture::drawLabel(QPainter& painter, const PicturePiece& piece) const 
     font.setStrikeOut(false);
     painter.setFont(font);
     painter.setPen(m_source.textColor);
-    const qreal margin = m_document->documentMargin();
-    const qreal height = qreal(lineHeight()) * piece.lineCount + PictureBottomBand;
-    painter.drawText(QRectF(margin, 0, m_source.width - 2 * margin, height - margin),
-                     Qt::AlignRight | Qt::AlignBottom, piece.label);
+    const qreal edge = m_document->documentMargin() + m_source.inset;
+    const qreal height =
+        std::max(qreal(logicalHeightOf(piece.lineCount)), piece.minHeight / m_source.pixelRatio);
+    const qreal below = std::max(m_document->documentMargin(), m_source.inset / 2.0);
+    painter.drawText(
+        QRectF(edge, 0, m_source.width + 2 * m_source.inset - 2 * edge, height - below),
+        Qt::AlignRight | Qt::AlignBottom, piece.label);
 }
 
 QImage RenderTextPicture(const TextPictureSource& source) {

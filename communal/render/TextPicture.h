@@ -24,9 +24,16 @@ struct TextPictureSource {
     // The screen's device pixels per logical pixel: the picture has the text area's device
     // pixels, with the text drawn at that density.
     qreal pixelRatio = 1;
+    // Background around the text box's area on the left, the right and the top, in logical
+    // pixels: 0 for the window's picture; a card's even margins. The text still wraps at
+    // width, as in the box; the picture is twice this wider.
+    int inset = 0;
+    // Below the last line the picture keeps this much background (the box's own top margin
+    // included).
+    int bottomBand = 130;
 };
 
-// Below the last line the picture keeps this much background (the top margin included).
+// The window's bottom band: below the last line its picture keeps this much background.
 inline constexpr int PictureBottomBand = 130;
 
 // A run of display lines shown as a picture of its own, as the whole picture shows the
@@ -58,9 +65,10 @@ public:
     int displayLines() const { return m_lines; }
     // The box's line pitch for the source's font, in logical pixels.
     int lineHeight() const;
-    // (line height x display lines + PictureBottomBand) logical pixels.
-    int logicalHeight() const { return lineHeight() * m_lines + PictureBottomBand; }
-    int width() const { return devicePixels(m_source.width); }
+    // (inset + line height x display lines + bottom band) logical pixels: for the window's
+    // picture, line height x display lines + PictureBottomBand.
+    int logicalHeight() const { return logicalHeightOf(m_lines); }
+    int width() const { return devicePixels(m_source.width + 2 * m_source.inset); }
     int height() const { return devicePixels(logicalHeight()); }
     const TextPictureSource& source() const { return m_source; }
 
@@ -70,7 +78,7 @@ public:
     // The display line where the text's last `count` paragraphs start (an empty line after
     // a final break is no paragraph).
     int firstLineOfLastParagraphs(int count) const;
-    // Device pixels of a piece: (line height x its lines + PictureBottomBand) logical ones,
+    // Device pixels of a piece: (inset + line height x its lines + bottom band) logical ones,
     // at least its minHeight.
     int heightOf(const PicturePiece& piece) const;
 
@@ -91,6 +99,9 @@ public:
 
 private:
     int devicePixels(int logical) const { return qRound(logical * m_source.pixelRatio); }
+    int logicalHeightOf(int lines) const {
+        return m_source.inset + lineHeight() * lines + m_source.bottomBand;
+    }
     void drawLabel(QPainter& painter, const PicturePiece& piece) const;
 
     TextPictureSource m_source;

@@ -585,6 +585,13 @@ int render(Options o, RenderIo& io) {
     source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
     source.width = MemoTextAreaWidth();
     source.pixelRatio = o.scale;
+    if (o.card) {
+        // Cards: even margins of a line's pitch around the text, which wraps as in the box,
+        // and a bottom band that holds the page number below it.
+        const int pitch = MemoLineHeight(source.font);
+        source.inset = pitch;
+        source.bottomBand = 3 * pitch;
+    }
     if (io.progress)
         tell(io, TovexRender::tr("rendering..."));
 
