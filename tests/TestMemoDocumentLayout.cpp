@@ -3,6 +3,7 @@
 // the layout forgot to name.
 #include "communal/Fonts.h"
 #include "communal/render/MemoDocumentLayout.h"
+#include "communal/render/MemoLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -90,6 +91,29 @@ class TestMemoDocumentLayout : public QObject {
 
 private slots:
     void initTestCase() { EnsureTahoma(); }
+
+    // A space before closing punctuation opens no break there: "Ubuntu ，" stays on one
+    // line, at whatever point of the line the words fall.
+    void closingPunctuationStaysWithItsWord() {
+        int lines = 0;
+        for (int k = 0; k < 80; ++k) {
+            QTextDocument document;
+            document.setPlainText(QStringLiteral("中").repeated(k) +
+                                  QStringLiteral("Ubuntu ，不是 Debian 。也不是（ Arch ）"));
+            ConfigureMemoDocument(document, DefaultTextBoxFont(), MemoTextAreaWidth());
+            const QString text = document.begin().text();
+            const QTextLayout* layout = document.begin().layout();
+            lines += layout->lineCount();
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                const QString head = text.mid(start, 1);
+                QVERIFY2(
+                    !QStringLiteral("，。）").contains(head),
+                    qPrintable(QStringLiteral("%1 hanzi: a line starts with %2").arg(k).arg(head)));
+            }
+        }
+        QVERIFY(lines > 80); // the words fell at every point of a line, and across it
+    }
 
     void everyEditRepaintsWhatItChanged_data() {
         QTest::addColumn<qreal>("ratio");

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -11,6 +12,38 @@
 #include <climits>
 #include <cmath>
 #include <utility>
+
+namespace {
+bool isClosingPunctuation(QChar c) {
+    switch (c.category()) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+        return true;
+    default:
+        return QStringView(u"，。、；：？！,.;:!?．｡､").contains(c);
+    }
+}
+
+// Qt's line breaking lets a line start with closing punctuation when a space stands before
+// it ("Ubuntu ，不是" broken after the space); the Unicode rules, and Pango, keep the mark
+// with the word before it. Where a line would end so, it ends at the break before that word
+// instead, if the line has one.
+void keepClosingPunctuationWithItsWord(QTextLine& line, const QString& text, qreal width) {
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    if (end >= text.size() || end <= start || !text.at(end - 1).isSpace() ||
+        !isClosingPunctuation(text.at(end)))
+        return;
+    int wordEnd = end;
+    while (wordEnd > start && text.at(wordEnd - 1).isSpace())
+        --wordEnd;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    breaks.setPosition(wordEnd);
+    const qsizetype earlier = breaks.toPreviousBoundary();
+    if (earlier > start)
+        line.setNumColumns(int(earlier - start), width);
+}
+} // namespace
 
 MemoDocumentLayout* MemoDocumentLayout::Install(QTextDocument& document) {
     auto* layout = new MemoDocumentLayout(&document);
@@ -94,11 +127,12 @@ void MemoDocumentLayout::layoutBlock(const QTextBlock& block) {
         option.setAlignment((option.alignment() & ~Qt::AlignLeft) | Qt::AlignRight);
 
     const qreal width = doc->textWidth() > 0 ? doc->textWidth() - 2 * margin() : qreal(INT_MAX);
+    const QString text = block.text();
     QTextLayout* layout = block.layout();
     layout->setTextOption(option);
     // While an input method composes in the block, the layout's formats are its own.
     if (layout->preeditAreaText().isEmpty()) {
-        QList<QTextLayout::FormatRange> faces = m_fallback->formats(block.text());
+        QList<QTextLayout::FormatRange> faces = m_fallback->formats(text);
         if (!faces.isEmpty() || !layout->formats().isEmpty())
             layout->setFormats(faces);
     }
@@ -107,6 +141,7 @@ void MemoDocumentLayout::layoutBlock(const QTextBlock& block) {
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
+        keepClosingPunctuationWithItsWord(line, text, width);
         line.setPosition(QPointF(0, lines * m_pitch + m_baseline - line.ascent()));
         ++lines;
     }
