@@ -1,7 +1,10 @@
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "app/platform/Application.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
+        return *answered;
     TApplication application(argc, argv);
     TForm1 form;
     Form1 = &form;

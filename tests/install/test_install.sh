@@ -19,11 +19,22 @@ for program in tovex-render tovex-settings; do
     [ -f "$prefix/share/bash-completion/completions/$program" ] || fail "no completion for $program"
 done
 "$prefix/bin/tovex-render" --version | grep -x "tovex-render 1.10" >/dev/null || fail "installed tovex-render"
-# The Chinese page, as man shows it on a Chinese desktop.
-page="$prefix/share/man/zh_CN/man1/tovex-render.1"
-warnings=$(LANG=zh_CN.UTF-8 MANWIDTH=80 man --warnings=all -l "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man warns about the Chinese tovex-render.1: $warnings"
-LANG=zh_CN.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^名称" >/dev/null || fail "no 名称 in the Chinese page"
+# The Chinese pages, as man shows them on a Chinese desktop: no warning, and no line that
+# starts with closing punctuation.
+for program in tovex tovex-render; do
+    page="$prefix/share/man/zh_CN/man1/$program.1"
+    warnings=$(LANG=zh_CN.UTF-8 MANWIDTH=80 man --warnings=all -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about the Chinese $program.1: $warnings"
+    shown=$(LANG=zh_CN.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+    grep "^名称" <<<"$shown" >/dev/null || fail "no 名称 in the Chinese $program.1"
+    if grep -E "^ *[，。、；：？！）]" <<<"$shown"; then
+        fail "a line of the Chinese $program.1 starts with closing punctuation"
+    fi
+done
+# The pages cite only what the package installs.
+if grep -l "README" "$prefix"/share/man/*/*.1 "$prefix"/share/man/*/*/*.1 2>/dev/null; then
+    fail "a man page points at a README the package does not install"
+fi
 
 # complete WORDS...: what the completion offers for the last word.
 complete_words() {
