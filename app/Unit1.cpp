@@ -22,6 +22,8 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include <utility>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -184,17 +186,67 @@ void TForm1::FormCreate(QObject*) {
     EnsureFolder(m_site.settingsFolder);
 }
 
+TForm1::~TForm1() {
+    m_closing = true;
+    if (m_showDownloads.valid())
+        m_showDownloads.wait();
+}
+
+// The window never waits on the network for long: the downloads of a showing (the settings
+// file, then each banner's picture) run on a thread of their own, and showing waits for
+// them at most the site's showWait. Until they end, the banners show what the disk has (the
+// pictures of an earlier run, else the notice); when they end, the banners are filled as
+// if the downloads had come at once.
 void TForm1::FormShow(QObject*) {
-    // The settings file and both pictures share one deadline, so that the window shows in
-    // time whatever the server does; what is still running then fails like any download.
+    if (showDownloadsRunning())
+        return; // an earlier showing's downloads fill the banners when they end
+    const bool withBanners = ShowCount < 1;
+    startShowDownloads(withBanners);
+    const bool ended = m_showDownloads.wait_for(m_site.showWait) == std::future_status::ready;
+    if (!withBanners)
+        return;
+    if (ended) {
+        fillBanners();
+        return;
+    }
+    m_bannersWaitForDownloads = true;
+    FillLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, m_site);
+    FillLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, m_site);
+}
+
+bool TForm1::showDownloadsRunning() const {
+    return m_showDownloads.valid() &&
+           m_showDownloads.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void TForm1::startShowDownloads(bool withBanners) {
+    // The settings file and both pictures share one deadline; what is still running then
+    // fails like any download.
     SettingsSite site = m_site;
     site.limits.deadline = std::chrono::steady_clock::now() + site.showBudget;
-    // Whatever the fetch gives, the banners read the settings file that is there now.
-    FetchSettingsFile(ProductCode, site.serverBase, site.settingsFolder, site.limits);
-    if (ShowCount >= 1)
+    site.limits.cancelled = &m_closing;
+    m_showDownloads = std::async(std::launch::async, [this, site, withBanners] {
+        // Whatever the fetch gives, the banners read the settings file that is there now.
+        FetchSettingsFile(ProductCode, site.serverBase, site.settingsFolder, site.limits);
+        if (withBanners) {
+            DownloadBannerPicture(QStringLiteral("fname1"), ProductCode, site);
+            DownloadBannerPicture(QStringLiteral("fname2"), ProductCode, site);
+        }
+        // Dropped with the window if it is gone by then (the destructor waits for this).
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded([this] { showDownloadsEnded(); }); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::showDownloadsEnded() {
+    if (!std::exchange(m_bannersWaitForDownloads, false))
         return;
-    LoadLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, site);
-    LoadLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, site);
+    fillBanners();
+}
+
+void TForm1::fillBanners() {
+    FillLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, m_site);
+    FillLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, m_site);
     ++ShowCount;
 }
 

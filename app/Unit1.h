@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <future>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -33,6 +36,9 @@ public:
     static constexpr int ClientHeight = 588;
 
     explicit TForm1(QWidget* parent = nullptr);
+    // Ends the downloads of a showing that still run (within about a second) and waits for
+    // them: nothing is left half-written.
+    ~TForm1() override;
 
     TMemo* Memo1;
     TFontDialog* dlgFont1;
@@ -75,6 +81,10 @@ public:
     // Completed fillings of both banners; FormShow fills them while this is 0.
     int ShowCount = 0;
 
+    // Whether the downloads of a showing are still running (the banners then show what the
+    // disk had, and are filled again when the downloads end).
+    bool showDownloadsRunning() const;
+
     // Where FormShow fetches the settings file and the banners keep their caches: by
     // default the folder of CurrentFileHomes() and the maker's server. Tests point it
     // elsewhere.
@@ -100,8 +110,15 @@ private:
     void createControls();
     void createStatusBar(QWidget* client);
     void connectHandlers();
+    void startShowDownloads(bool withBanners);
+    void fillBanners();
+    void showDownloadsEnded();
 
     bool m_shownBefore = false;
+    // The downloads of the latest showing, on a thread of their own; cancelled on closing.
+    std::future<void> m_showDownloads;
+    std::atomic<bool> m_closing{false};
+    bool m_bannersWaitForDownloads = false;
     // The folders are looked up once; the settings site keeps its folder.
     FileHomes m_homes = CurrentFileHomes();
     SettingsSite m_site = DefaultSettingsSite(m_homes.settingsFolder);

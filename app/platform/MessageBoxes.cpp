@@ -4,6 +4,7 @@
 #include "communal/AppTitle.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -22,6 +23,12 @@ void centreOnScreen(QMessageBox& box) {
 
 void show(QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
+    // A message that names the saved picture shows the name on one line: Qt would wrap it
+    // between any two of the stamp's Chinese characters. (Errors keep wrapping: a path can
+    // be longer than the screen is wide.)
+    if (icon == QMessageBox::NoIcon)
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setWordWrap(false);
     centreOnScreen(box);
     DialogRunner::execModal(box);
 }

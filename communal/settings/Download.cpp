@@ -58,6 +58,7 @@ struct Pace {
 struct Transfer {
     Sink sink;
     Pace pace;
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // Called by libcurl for each piece of the body; any return other than the piece's size
@@ -87,11 +88,15 @@ size_t takeHeader(char*, size_t size, size_t count, void* user) noexcept {
 
 // Called by libcurl about once a second and on every piece; non-zero aborts.
 int checkPace(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
-    return static_cast<Transfer*>(user)->pace.stalled() ? 1 : 0;
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->cancelled && transfer->cancelled->load())
+        return 1;
+    return transfer->pace.stalled() ? 1 : 0;
 }
 
 bool pastDeadline(const DownloadLimits& limits) {
-    return limits.deadline && Clock::now() >= *limits.deadline;
+    return (limits.deadline && Clock::now() >= *limits.deadline) ||
+           (limits.cancelled && limits.cancelled->load());
 }
 
 // The limit in milliseconds, cut to end at the deadline; never 0, which libcurl reads as
@@ -159,6 +164,7 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     transfer.sink = {&file, 0, limits.maxBytes};
     transfer.pace.perSecond = limits.stallBytesPerSecond;
     transfer.pace.window = std::chrono::seconds(limits.stallSeconds);
+    transfer.cancelled = limits.cancelled;
     if (!setOptions(curl.get(), parsed.toEncoded(), limits, transfer))
         return false;
     if (curl_easy_perform(curl.get()) != CURLE_OK)

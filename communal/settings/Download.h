@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -26,6 +27,9 @@ struct DownloadLimits {
     qint64 maxBytes = DefaultMaxBytes;
     // No transfer runs past this moment; one that would start after it fails at once.
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Once this holds true (set by another thread: the window closing), a running transfer
+    // ends within about a second and fails, and none starts.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // Whether the program fetches from an address, or hands it to the desktop for a click on a

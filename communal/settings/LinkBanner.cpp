@@ -92,19 +92,20 @@ void DrawFallbackNotice(LinkBannerTarget& image, const QString& homePage) {
     image.setBannerUrl(homePage);
 }
 
-void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code) {
-    LoadLinkBanner(image, key, code, DefaultSettingsSite());
+bool DownloadBannerPicture(const QString& key, const QString& code, const SettingsSite& site) {
+    const QString address =
+        readSetting(SettingsFilePath(site.settingsFolder), code + QStringLiteral("path"), key);
+    const QString cachePath = BannerCachePath(site.settingsFolder, key, address);
+    return !cachePath.isEmpty() && DownloadUrlToFile(address, cachePath, site.limits);
 }
 
-void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code,
+void FillLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code,
                     const SettingsSite& site) {
     const QString settingsPath = SettingsFilePath(site.settingsFolder);
     const QString address = readSetting(settingsPath, code + QStringLiteral("path"), key);
     const QString link = readSetting(settingsPath, code + QStringLiteral("link"), key);
     const QString cachePath = BannerCachePath(site.settingsFolder, key, address);
-
-    if (!cachePath.isEmpty() &&
-        (DownloadUrlToFile(address, cachePath, site.limits) || isExistingFile(cachePath))) {
+    if (!cachePath.isEmpty() && isExistingFile(cachePath)) {
         loadPicture(image, cachePath, link);
         return;
     }

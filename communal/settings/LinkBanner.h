@@ -31,6 +31,9 @@ struct SettingsSite {
     QString serverBase;
     DownloadLimits limits;
     std::chrono::milliseconds showBudget{std::chrono::seconds(BuildSettings::ShowBudgetSeconds)};
+    // How long showing the window waits for its downloads before it shows the banners as
+    // the disk has them; downloads that end later, within the budget, fill them then.
+    std::chrono::milliseconds showWait{300};
 };
 
 // CurrentFileHomes().settingsFolder (or the folder given) and
@@ -54,10 +57,17 @@ QString BannerCachePath(const QString& settingsFolder, const QString& key, const
 // "Can only modify an image if it contains a bitmap" when the banner holds another kind.
 void DrawFallbackNotice(LinkBannerTarget& image, const QString& homePage);
 
-// Fills one banner from the settings file: the picture address and the link address under
-// the key in the sections code + "path" and code + "link"; the picture is downloaded into
-// the cache file, else the cache file from an earlier run is used, else the notice is
-// drawn. A picture that does not load throws its TovexError and leaves the banner as it was.
-void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code);
-void LoadLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code,
+// Filling a banner from the settings file comes in two steps, so that the network never
+// holds the window back: the download, which touches no widget and runs on any thread, and
+// the filling from what is on the disk, on the window's thread.
+
+// Downloads the banner's picture, whose address the settings file holds under the key in
+// the section code + "path", into the banner's cache file. True when the cache file now
+// holds the server's picture; otherwise the cache file is as it was.
+bool DownloadBannerPicture(const QString& key, const QString& code, const SettingsSite& site);
+
+// Fills one banner from the disk: the picture of its cache file (downloaded now or by an
+// earlier run) with the link address under the key in the section code + "link", else the
+// notice. A picture that does not load throws its TovexError and leaves the banner as it was.
+void FillLinkBanner(LinkBannerTarget& image, const QString& key, const QString& code,
                     const SettingsSite& site);

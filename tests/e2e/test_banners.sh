@@ -37,13 +37,18 @@ settings="$program_dir/SetConfig.ini"
 "$SETTINGS_TOOL" write "$settings" tovexpath fname2 "http://127.0.0.1:$port/right.JPG"
 "$SETTINGS_TOOL" write "$settings" tovexlink fname2 "https://shop.example/right?item=1"
 
-# img1 lies at 1,53 (256 x 47) of the client area, img2 at 257,53 (300 x 47).
+# img1 lies at 1,53 (256 x 47) of the client area, img2 at 257,53 (300 x 47). The window
+# shows before its downloads end, so the banners are waited for (up to 20 s).
 check_strip() {
-    local expect1=$1 expect2=$2 shot="$E2E_TMP/$3.png" p1 p2
-    e2e_client_origin "$window"
-    e2e_screenshot "$shot"
-    p1=$(e2e_pixel "$shot" $((E2E_CLIENT_X + 200)) $((E2E_CLIENT_Y + 90)))
-    p2=$(e2e_pixel "$shot" $((E2E_CLIENT_X + 500)) $((E2E_CLIENT_Y + 90)))
+    local expect1=$1 expect2=$2 shot="$E2E_TMP/$3.png" p1 p2 i
+    for i in $(seq 1 100); do
+        e2e_client_origin "$window"
+        e2e_screenshot "$shot"
+        p1=$(e2e_pixel "$shot" $((E2E_CLIENT_X + 200)) $((E2E_CLIENT_Y + 90)))
+        p2=$(e2e_pixel "$shot" $((E2E_CLIENT_X + 500)) $((E2E_CLIENT_Y + 90)))
+        [[ "$p1" =~ $expect1 && "$p2" =~ $expect2 ]] && return 0
+        sleep 0.2
+    done
     [[ "$p1" =~ $expect1 ]] || e2e_fail "$3: img1 shows $p1, expected $expect1"
     [[ "$p2" =~ $expect2 ]] || e2e_fail "$3: img2 shows $p2, expected $expect2"
 }

@@ -125,8 +125,10 @@ QList<Scenario> scenarios() {
         s.errors = {"Unknown picture file extension (.png)",
                     "Unknown picture file extension (.png)"};
         s.showCount = 0;
-        s.requests = {{"/tovex.rar", 2}, {"/pics/red.png", 2}, {"/pics/blue.JPG", 0}};
-        s.filesAfter = {"fname1.png"};
+        // The downloads run before either banner is filled: img2's picture comes too, and
+        // waits in its cache.
+        s.requests = {{"/tovex.rar", 2}, {"/pics/red.png", 2}, {"/pics/blue.JPG", 2}};
+        s.filesAfter = {"fname1.png", "fname2.JPG"};
         list << s;
     }
     {
@@ -218,7 +220,11 @@ private:
         DownloadLimits limits;
         limits.connectTimeoutMs = 2000;
         limits.totalTimeoutMs = 4000;
-        form->setSettingsSite({m_folder, base(), limits});
+        SettingsSite site{m_folder, base(), limits};
+        // These windows wait for their downloads however long a loaded machine takes, so
+        // that each showing's result is there when show() returns.
+        site.showWait = site.showBudget;
+        form->setSettingsSite(site);
         return form;
     }
 
@@ -417,6 +423,73 @@ private slots:
         QCOMPARE(shown(*form.img1), QStringLiteral("red")); // the cache of an earlier run
         QCOMPARE(form.img1->url(), QStringLiteral("http://left.example/"));
         QCOMPARE(shown(*form.img2), QStringLiteral("notice"));
+    }
+
+    // A server that answers each request after a second: the window shows without waiting
+    // for it, with the pictures of an earlier run or the notice, and the banners are filled
+    // once the downloads end.
+    void theWindowShowsBeforeASlowServerAnswers() {
+        std::atomic<bool> stopping{false};
+        LocalHttpServer slow;
+        const QByteArray blue = pictureBytes(Qt::blue, "BMP");
+        QByteArray settings;
+        slow.server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            for (int i = 0; i < 100 && !stopping; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const bool ini = request.path == "/tovex.rar";
+            response.set_content((ini ? settings : blue).toStdString(), "application/octet-stream");
+        });
+        QVERIFY(slow.start());
+        const QString server = slow.url(QStringLiteral("/"));
+        settings = settingsFile({server + "left.bmp", QStringLiteral("http://left.example/")},
+                                {server + "right.bmp", QStringLiteral("http://right.example/")});
+        WriteFileBytes(m_folder + QStringLiteral("SetConfig.ini"), settings);
+        WriteFileBytes(m_folder + QStringLiteral("fname1.bmp"), pictureBytes(Qt::red, "BMP"));
+
+        MessageBoxes::Recorder boxes;
+        TForm1 form;
+        form.setSettingsSite({m_folder, server, {}}); // waits as the program does
+        form.show();
+        QVERIFY(form.showDownloadsRunning()); // shown before the server has answered
+        QCOMPARE(shown(*form.img1), QStringLiteral("red"));
+        QCOMPARE(form.img1->url(), QStringLiteral("http://left.example/"));
+        QCOMPARE(shown(*form.img2), QStringLiteral("notice"));
+        QCOMPARE(form.ShowCount, 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(form.ShowCount, 1, 20'000);
+        QCOMPARE(shown(*form.img1), QStringLiteral("blue"));
+        QCOMPARE(shown(*form.img2), QStringLiteral("blue"));
+        QCOMPARE(form.img2->url(), QStringLiteral("http://right.example/"));
+        QVERIFY(boxes.shown().isEmpty());
+        stopping = true;
+    }
+
+    // The window closes while a download runs: it ends, and leaves the files as they were,
+    // with no temporary file beside them.
+    void aWindowClosedMidDownloadLeavesNothingHalfDone() {
+        std::atomic<bool> stopping{false};
+        LocalHttpServer silent;
+        silent.server().Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return !stopping && sink.write("x", 1); // a trickle that never ends
+                });
+        });
+        QVERIFY(silent.start());
+        const QByteArray settings =
+            settingsFile({silent.url("/left.bmp"), QStringLiteral("http://left.example/")}, {});
+        WriteFileBytes(m_folder + QStringLiteral("SetConfig.ini"), settings);
+        const QStringList before = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+        {
+            TForm1 form;
+            form.setSettingsSite({m_folder, silent.url("/"), {}});
+            form.show();
+            QVERIFY(form.showDownloadsRunning());
+        }
+        stopping = true;
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(ReadFileBytes(m_folder + QStringLiteral("SetConfig.ini")), settings);
     }
 
     void theNoticeDrawsOnABitmapAndRefusesOtherKinds() {
