@@ -28,16 +28,18 @@ bool isReadOnlyFile(const QFileInfo& info) {
 
 namespace {
 // A file of a random name beside the target, opened for writing with O_EXCL and removed
-// again unless it was given its final name.
+// again unless it was given its final name. The name does not repeat the target's, so that
+// a target of any length the file system takes (255 bytes: 80 Chinese characters and .jpg)
+// has a temporary name too.
 class SiblingTempFile {
 public:
     explicit SiblingTempFile(const QString& target) {
         const QFileInfo info(target);
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_path = QFile::encodeName(
-                info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                              QLatin1Char('0')));
+                info.absolutePath() +
+                QStringLiteral("/.tovex-%1.tmp")
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
             m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST)
                 break;
@@ -52,6 +54,12 @@ public:
     }
     SiblingTempFile(const SiblingTempFile&) = delete;
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
+
+    // The permission bits the file will have (those of the file it replaces).
+    void setMode(mode_t mode) {
+        if (m_fd >= 0 && ::fchmod(m_fd, mode) != 0)
+            m_error = errno;
+    }
 
     // Writes everything and puts it on the disk; the errno of a failure, else 0.
     int writeAll(const QByteArray& bytes) {
@@ -109,6 +117,11 @@ void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
     if (info.isDir())
         cannotCreate(path, SystemReason(EISDIR));
     SiblingTempFile file(path);
+    // A file replaced keeps its permissions (a picture kept private stays private); a link
+    // replaced gives the new file the ordinary ones.
+    struct stat existing {};
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        file.setMode(existing.st_mode & 07777);
     file.write(path, bytes);
     if (const int error = file.nameOver(QFile::encodeName(path)))
         cannotCreate(path, SystemReason(error));

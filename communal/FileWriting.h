@@ -6,8 +6,10 @@
 // Writes bytes to a file in one piece: into a temporary file beside it, then renamed over
 // the target. A failure leaves neither a partial file nor a damaged existing one, and
 // throws TovexError("Cannot create file \"<native path>\". <system's reason>").
-// An existing file that is read-only is refused, not replaced. A symbolic link of that
-// name is replaced by the file, never written through: its target stays as it was.
+// An existing file that is read-only is refused, not replaced; a file replaced keeps its
+// permission bits. A symbolic link of that name is replaced by the file, never written
+// through: its target stays as it was. Any name the file system takes can be written (the
+// temporary name is short).
 void WriteFileInOnePiece(const QString& path, const QByteArray& bytes);
 
 // Writes bytes to a new file in one piece: into a temporary file beside it, then given the

@@ -144,6 +144,28 @@ private slots:
             QVERIFY(!QFile::exists(target));
     }
 
+    // A file replaced keeps its permissions; a name as long as the file system takes (80
+    // Chinese characters and ".jpg", 244 bytes; 255 in all) is written like any other.
+    void replacingKeepsPermissionsAndLongNamesWork() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("private.jpg"));
+        WriteFileBytes(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        WriteFileInOnePiece(path, "new");
+        QCOMPARE(ReadFileBytes(path), QByteArray("new"));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0600));
+
+        for (const QString& name : {QStringLiteral("长").repeated(80) + QStringLiteral(".jpg"),
+                                    QStringLiteral("a").repeated(251) + QStringLiteral(".jpg")}) {
+            QVERIFY(QFile::encodeName(name).size() >= 244);
+            WriteFileInOnePiece(dir.filePath(name), "picture");
+            QCOMPARE(ReadFileBytes(dir.filePath(name)), QByteArray("picture"));
+            QVERIFY(CreateFileInOnePiece(dir.filePath(QStringLiteral("b") + name.mid(1)), "text"));
+        }
+    }
+
     void numberedStems() {
         const QString stamp = QStringLiteral("2012年03月05日09时07分02秒");
         QCOMPARE(NumberedStem(stamp, 1), stamp);

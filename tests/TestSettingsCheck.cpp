@@ -51,8 +51,14 @@ private:
         int exitCode;
         QString output;
     };
-    static Run run(const QStringList& arguments) {
+    // Runs the tool; `variables` ("NAME=VALUE") are added to its environment.
+    static Run run(const QStringList& arguments, const QStringList& variables = {}) {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(environment);
         process.start(tool(), arguments);
         process.waitForFinished(60'000);
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
@@ -201,6 +207,11 @@ private slots:
 
         answer(settings, EncodedImage(SolidImage({300, 47}, Qt::blue), "JPG"));
         result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.output.contains(QStringLiteral("fetched: JPEG, 300 x 47 pixels")));
+
+        // A desktop that is gone (a stale DISPLAY, as in tmux) is no obstacle: nothing shows.
+        result = run(arguments, {"DISPLAY=:99", "WAYLAND_DISPLAY=gone", "QT_QPA_PLATFORM="});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.output.contains(QStringLiteral("fetched: JPEG, 300 x 47 pixels")));
     }

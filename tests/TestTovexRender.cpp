@@ -267,6 +267,21 @@ private slots:
         QCOMPARE(
             render({"--max-height", "300", path("self.jpg"), "-o", path("self-1.jpg")}).exitCode,
             0); // self-1-1.jpg and on: no name is the input's
+
+        // Standard output appended to the input, from a file or from standard input.
+        for (const char* shell : {"exec \"$0\" self.txt -o - >> self.txt",
+                                  "exec \"$0\" - -o - < self.txt >> self.txt"}) {
+            WriteFileBytes(path("self.txt"), text);
+            QProcess p;
+            p.setWorkingDirectory(m_dir.path());
+            p.start("bash", {"-c", shell, QString::fromUtf8(BinaryDir) + "/tovex-render"});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(
+                QString::fromUtf8(p.readAllStandardError()).contains("would overwrite its input"),
+                shell);
+            QCOMPARE(ReadFileBytes(path("self.txt")), text);
+        }
     }
 
     // Outputs that are not a plain new name. A name that leads to the input is refused

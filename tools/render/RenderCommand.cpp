@@ -346,7 +346,24 @@ QString decodeText(const QByteArray& bytes, const QString& encoding) {
 
 // Reads the input, at most MaxInputBytes + 1 bytes. The name is opened as the bytes given,
 // so that a name in another encoding than the locale's (GBK from a Windows disk) opens.
-QByteArray readInput(const Options& o, int standardInputFd) {
+// Which file a descriptor is, so that no output goes into the input by any name or stream.
+struct FileIdentity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    static FileIdentity of(int fd) {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return {};
+        return {true, status.st_dev, status.st_ino};
+    }
+    bool sameAs(const FileIdentity& other) const {
+        return known && other.known && device == other.device && inode == other.inode;
+    }
+};
+
+QByteArray readInput(const Options& o, int standardInputFd, FileIdentity& identity) {
     const bool standardInput = o.input == QLatin1String("-");
     const int fd =
         standardInput ? standardInputFd : ::open(o.inputName.constData(), O_RDONLY | O_CLOEXEC);
@@ -358,6 +375,7 @@ QByteArray readInput(const Options& o, int standardInputFd) {
     };
     if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0))
         failed("Cannot open file", errno);
+    identity = FileIdentity::of(fd);
     QByteArray bytes(MaxInputBytes + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     int error = 0;
@@ -444,9 +462,16 @@ void writeAll(int fd, const QByteArray& bytes, const QString& name) {
         throw TovexError(TovexRender::tr("Cannot write %1. %2").arg(name, SystemReason(error)));
 }
 
-void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput) {
+// Streams are checked once open, by what they are then: standard output appended to the
+// input ("-o - >> in.txt"), or a name that was a device when looked at and leads to a file
+// (the input, say) by the time it is opened.
+void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput,
+                 const FileIdentity& input, const QString& inputName) {
     switch (outputKind(path)) {
     case OutputKind::StandardOutput:
+        if (FileIdentity::of(standardOutput).sameAs(input))
+            usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
+                           .arg(TovexRender::tr("to standard output"), inputName));
         writeAll(standardOutput, bytes, TovexRender::tr("to standard output"));
         return;
     case OutputKind::Stream: {
@@ -454,6 +479,16 @@ void writeOutput(const QString& path, const QByteArray& bytes, int standardOutpu
         if (fd < 0)
             throw TovexError(
                 TovexRender::tr("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
+        const FileIdentity opened = FileIdentity::of(fd);
+        if (opened.known) {
+            ::close(fd);
+            if (opened.sameAs(input))
+                usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
+                               .arg(path, inputName));
+            throw TovexError(
+                TovexRender::tr("%1 changed into a file while it was opened; nothing was written")
+                    .arg(path));
+        }
         try {
             writeAll(fd, bytes, QStringLiteral("\"%1\"").arg(path));
         } catch (...) {
@@ -565,7 +600,8 @@ void tell(const RenderIo& io, const QString& message) {
 }
 
 int render(Options o, RenderIo& io) {
-    const QByteArray bytes = readInput(o, io.standardInput);
+    FileIdentity input;
+    const QByteArray bytes = readInput(o, io.standardInput, input);
     if (bytes.size() > MaxInputBytes)
         failure(QStringLiteral("文字太长！"));
     QString text = decodeText(bytes, o.encoding);
@@ -615,7 +651,7 @@ int render(Options o, RenderIo& io) {
                      .arg(o.maxBytes));
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& name = names[static_cast<qsizetype>(i)];
-        writeOutput(name, files[i], io.standardOutput);
+        writeOutput(name, files[i], io.standardOutput, input, o.input);
         if (io.progress && name != QLatin1String("-"))
             tell(io, TovexRender::tr("wrote %1").arg(name));
     }

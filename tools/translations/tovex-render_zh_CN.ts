@@ -307,5 +307,9 @@
         <source>JPEG error</source>
         <translation>JPEG 错误</translation>
     </message>
+    <message>
+        <source>%1 changed into a file while it was opened; nothing was written</source>
+        <translation>%1 在打开时变成了普通文件：什么也没有写入</translation>
+    </message>
 </context>
 </TS>
