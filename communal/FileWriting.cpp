@@ -27,30 +27,64 @@ bool isReadOnlyFile(const QFileInfo& info) {
 } // namespace
 
 namespace {
-// A file of a random name beside the target, opened for writing with O_EXCL and removed
-// again unless it was given its final name. The name does not repeat the target's, so that
-// a target of any length the file system takes (255 bytes: 80 Chinese characters and .jpg)
-// has a temporary name too.
+// The folder a file goes into, opened once: every step of writing the file names it
+// relative to this descriptor, so that a folder link swapped meanwhile (d -> other, then
+// d -> .) cannot send the file somewhere else halfway.
+class TargetFolder {
+public:
+    explicit TargetFolder(const QString& target)
+        : m_name(QFile::encodeName(QFileInfo(target).fileName())) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        m_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_error = m_fd < 0 ? errno : 0;
+    }
+    ~TargetFolder() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TargetFolder(const TargetFolder&) = delete;
+    TargetFolder& operator=(const TargetFolder&) = delete;
+
+    int fd() const { return m_fd; }
+    int error() const { return m_error; }
+    const QByteArray& name() const { return m_name; }
+    // What has the target's name in this folder: a link itself, not its target.
+    bool lookUp(struct stat& status) const {
+        return m_fd >= 0 && ::fstatat(m_fd, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// A file of a random name in the target's folder, opened for writing with O_EXCL and
+// removed again unless it was given its final name. The name does not repeat the target's,
+// so that a target of any length the file system takes (255 bytes: 80 Chinese characters
+// and .jpg) has a temporary name too.
 class SiblingTempFile {
 public:
-    explicit SiblingTempFile(const QString& target) {
-        const QFileInfo info(target);
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            m_path = QFile::encodeName(
-                info.absolutePath() +
-                QStringLiteral("/.tovex-%1.tmp")
-                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    explicit SiblingTempFile(const TargetFolder& folder)
+        : m_folder(folder)
+        , m_error(folder.error()) {
+        for (int attempt = 0; attempt < 100 && m_fd < 0 && m_error == 0; ++attempt) {
+            m_name = QStringLiteral(".tovex-%1.tmp")
+                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                         .toLatin1();
+            m_fd = ::openat(folder.fd(), m_name.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST)
-                break;
+                m_error = errno;
         }
-        m_error = m_fd < 0 ? errno : 0;
+        if (m_fd < 0 && m_error == 0)
+            m_error = EEXIST;
     }
     ~SiblingTempFile() {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_named)
-            ::unlink(m_path.constData());
+        if (!m_named && !m_name.isEmpty() && m_folder.fd() >= 0)
+            ::unlinkat(m_folder.fd(), m_name.constData(), 0);
     }
     SiblingTempFile(const SiblingTempFile&) = delete;
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
@@ -61,6 +95,42 @@ public:
             m_error = errno;
     }
 
+    // The bytes on the disk under the temporary name; throws "Cannot create file" for path.
+    void write(const QString& path, const QByteArray& bytes) {
+        if (m_error != 0)
+            cannotCreate(path, SystemReason(m_error));
+        if (const int error = writeAll(bytes))
+            cannotCreate(path, SystemReason(error));
+    }
+
+    // Gives the file the target's name unless it is taken: 0, EEXIST, or the errno of a
+    // failure.
+    int nameAsTarget() {
+        const int dir = m_folder.fd();
+        const char* target = m_folder.name().constData();
+        if (::renameat2(dir, m_name.constData(), dir, target, RENAME_NOREPLACE) == 0) {
+            m_named = true;
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system without an exclusive rename: a hard link is exclusive as well.
+        if (::linkat(dir, m_name.constData(), dir, target, 0) != 0)
+            return errno;
+        return 0; // the destructor removes the temporary name
+    }
+
+    // Gives the file the target's name, in place of whatever has it: a link is replaced,
+    // not followed. 0, or the errno of a failure.
+    int nameOverTarget() {
+        if (::renameat(m_folder.fd(), m_name.constData(), m_folder.fd(),
+                       m_folder.name().constData()) != 0)
+            return errno;
+        m_named = true;
+        return 0;
+    }
+
+private:
     // Writes everything and puts it on the disk; the errno of a failure, else 0.
     int writeAll(const QByteArray& bytes) {
         if (const int error = WriteAllToDescriptor(m_fd, bytes))
@@ -70,61 +140,45 @@ public:
         return 0;
     }
 
-    // Gives the file the name unless it is taken: 0, EEXIST, or the errno of a failure.
-    int nameAs(const QByteArray& target) {
-        if (::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, target.constData(),
-                        RENAME_NOREPLACE) == 0) {
-            m_named = true;
-            return 0;
-        }
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-        // A file system without an exclusive rename: a hard link is exclusive as well.
-        if (::link(m_path.constData(), target.constData()) != 0)
-            return errno;
-        return 0; // the destructor removes the temporary name
-    }
-
-    // The bytes on the disk under the temporary name; throws "Cannot create file" for path.
-    void write(const QString& path, const QByteArray& bytes) {
-        if (m_error != 0)
-            cannotCreate(path, SystemReason(m_error));
-        if (const int error = writeAll(bytes))
-            cannotCreate(path, SystemReason(error));
-    }
-
-    // Gives the file the name, in place of whatever has it: a link is replaced, not
-    // followed. 0, or the errno of a failure.
-    int nameOver(const QByteArray& target) {
-        if (::rename(m_path.constData(), target.constData()) != 0)
-            return errno;
-        m_named = true;
-        return 0;
-    }
-
-private:
-    QByteArray m_path;
+    const TargetFolder& m_folder;
+    QByteArray m_name;
     int m_fd = -1;
     int m_error = 0;
     bool m_named = false;
 };
 } // namespace
 
-void WriteFileInOnePiece(const QString& path, const QByteArray& bytes) {
+bool WriteFileInOnePiece(const QString& path, const QByteArray& bytes, const FileId& keep) {
     const QFileInfo info(path);
     if (isReadOnlyFile(info))
         cannotCreate(path, SystemReason(EACCES));
     if (info.isDir())
         cannotCreate(path, SystemReason(EISDIR));
-    SiblingTempFile file(path);
+    const TargetFolder folder(path);
+    SiblingTempFile file(folder);
     // A file replaced keeps its permissions (a picture kept private stays private); a link
     // replaced gives the new file the ordinary ones.
     struct stat existing {};
-    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (folder.lookUp(existing) && S_ISREG(existing.st_mode))
         file.setMode(existing.st_mode & 07777);
     file.write(path, bytes);
-    if (const int error = file.nameOver(QFile::encodeName(path)))
+    // The name, looked up in the folder the file is in, must not be the file to keep.
+    if (folder.lookUp(existing) && keep.is(existing))
+        return false;
+    if (const int error = file.nameOverTarget())
         cannotCreate(path, SystemReason(error));
+    return true;
+}
+
+FileId FileId::of(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return {true, status.st_dev, status.st_ino};
+}
+
+bool FileId::is(const struct stat& status) const {
+    return known && status.st_dev == device && status.st_ino == inode;
 }
 
 int WriteAllToDescriptor(int fd, const QByteArray& bytes) {
@@ -150,9 +204,10 @@ bool NameIsTaken(const QString& path) {
 bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes) {
     if (NameIsTaken(path))
         return false;
-    SiblingTempFile file(path);
+    const TargetFolder folder(path);
+    SiblingTempFile file(folder);
     file.write(path, bytes);
-    const int error = file.nameAs(QFile::encodeName(path));
+    const int error = file.nameAsTarget();
     if (error == EEXIST)
         return false;
     if (error != 0)

@@ -3,14 +3,34 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
+struct stat;
+
+// Which file something is (its device and inode), to know the same file by any name.
+struct FileId {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    // The regular file open at fd; unknown for anything else (a pipe, a terminal).
+    static FileId of(int fd);
+    bool is(const struct stat& status) const;
+    bool is(const FileId& other) const {
+        return known && other.known && device == other.device && inode == other.inode;
+    }
+};
+
 // Writes bytes to a file in one piece: into a temporary file beside it, then renamed over
 // the target. A failure leaves neither a partial file nor a damaged existing one, and
 // throws TovexError("Cannot create file \"<native path>\". <system's reason>").
 // An existing file that is read-only is refused, not replaced; a file replaced keeps its
 // permission bits. A symbolic link of that name is replaced by the file, never written
 // through: its target stays as it was. Any name the file system takes can be written (the
-// temporary name is short).
-void WriteFileInOnePiece(const QString& path, const QByteArray& bytes);
+// temporary name is short). Every step is taken in the folder as it was when writing began,
+// so a folder link swapped meanwhile cannot move the file elsewhere. Returns false, writing
+// nothing, when the name (in that folder, a link itself) is the file `keep`.
+bool WriteFileInOnePiece(const QString& path, const QByteArray& bytes, const FileId& keep = {});
 
 // Writes bytes to a new file in one piece: into a temporary file beside it, then given the
 // name only while nothing of that name exists, be it a file, a folder or a symbolic link

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -142,6 +143,25 @@ private slots:
             QCOMPARE(ReadFileBytes(target), QByteArray("old"));
         if (inTheWay == "dangling link")
             QVERIFY(!QFile::exists(target));
+    }
+
+    // The file to keep is never replaced, by whatever name it is reached; nothing is left.
+    void theFileToKeepIsNotReplaced() {
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("in.txt"));
+        WriteFileBytes(input, "input");
+        const int fd = ::open(QFile::encodeName(input).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        const FileId keep = FileId::of(fd);
+        ::close(fd);
+        QVERIFY(keep.known);
+        QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("d"))));
+        for (const QString& name : {input, dir.filePath(QStringLiteral("d/in.txt"))})
+            QVERIFY2(!WriteFileInOnePiece(name, "picture", keep), qPrintable(name));
+        QCOMPARE(ReadFileBytes(input), QByteArray("input"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"d", "in.txt"}));
+        QVERIFY(WriteFileInOnePiece(dir.filePath(QStringLiteral("out.jpg")), "picture", keep));
     }
 
     // A file replaced keeps its permissions; a name as long as the file system takes (80

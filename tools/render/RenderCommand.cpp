@@ -346,24 +346,7 @@ QString decodeText(const QByteArray& bytes, const QString& encoding) {
 
 // Reads the input, at most MaxInputBytes + 1 bytes. The name is opened as the bytes given,
 // so that a name in another encoding than the locale's (GBK from a Windows disk) opens.
-// Which file a descriptor is, so that no output goes into the input by any name or stream.
-struct FileIdentity {
-    bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    static FileIdentity of(int fd) {
-        struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-            return {};
-        return {true, status.st_dev, status.st_ino};
-    }
-    bool sameAs(const FileIdentity& other) const {
-        return known && other.known && device == other.device && inode == other.inode;
-    }
-};
-
-QByteArray readInput(const Options& o, int standardInputFd, FileIdentity& identity) {
+QByteArray readInput(const Options& o, int standardInputFd, FileId& identity) {
     const bool standardInput = o.input == QLatin1String("-");
     const int fd =
         standardInput ? standardInputFd : ::open(o.inputName.constData(), O_RDONLY | O_CLOEXEC);
@@ -375,7 +358,7 @@ QByteArray readInput(const Options& o, int standardInputFd, FileIdentity& identi
     };
     if (fd < 0 || (standardInput && ::fcntl(fd, F_GETFD) < 0))
         failed("Cannot open file", errno);
-    identity = FileIdentity::of(fd);
+    identity = FileId::of(fd);
     QByteArray bytes(MaxInputBytes + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     int error = 0;
@@ -466,10 +449,10 @@ void writeAll(int fd, const QByteArray& bytes, const QString& name) {
 // input ("-o - >> in.txt"), or a name that was a device when looked at and leads to a file
 // (the input, say) by the time it is opened.
 void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput,
-                 const FileIdentity& input, const QString& inputName) {
+                 const FileId& input, const QString& inputName) {
     switch (outputKind(path)) {
     case OutputKind::StandardOutput:
-        if (FileIdentity::of(standardOutput).sameAs(input))
+        if (FileId::of(standardOutput).is(input))
             usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
                            .arg(TovexRender::tr("to standard output"), inputName));
         writeAll(standardOutput, bytes, TovexRender::tr("to standard output"));
@@ -479,10 +462,10 @@ void writeOutput(const QString& path, const QByteArray& bytes, int standardOutpu
         if (fd < 0)
             throw TovexError(
                 TovexRender::tr("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
-        const FileIdentity opened = FileIdentity::of(fd);
+        const FileId opened = FileId::of(fd);
         if (opened.known) {
             ::close(fd);
-            if (opened.sameAs(input))
+            if (opened.is(input))
                 usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
                                .arg(path, inputName));
             throw TovexError(
@@ -499,7 +482,9 @@ void writeOutput(const QString& path, const QByteArray& bytes, int standardOutpu
         return;
     }
     case OutputKind::File:
-        WriteFileInOnePiece(path, bytes);
+        if (!WriteFileInOnePiece(path, bytes, input))
+            usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
+                           .arg(path, inputName));
         return;
     }
 }
@@ -600,7 +585,7 @@ void tell(const RenderIo& io, const QString& message) {
 }
 
 int render(Options o, RenderIo& io) {
-    FileIdentity input;
+    FileId input;
     const QByteArray bytes = readInput(o, io.standardInput, input);
     if (bytes.size() > MaxInputBytes)
         failure(QStringLiteral("文字太长！"));
