@@ -118,6 +118,36 @@ private slots:
         QCOMPARE(ReadFileBytes(target("redirected.bin")), QByteArray("short\r\n\x01\xFF"));
     }
 
+    // A link of the target's name (a cache file, SetConfig.ini made a link) is replaced by
+    // the file: what the server sent never reaches the link's target.
+    void aLinkIsReplacedNeverWrittenThrough() {
+        const QString elsewhere = target("elsewhere.txt");
+        WriteFileBytes(elsewhere, "not the server's");
+        const QString link = target("fname1.gif");
+        QVERIFY(QFile::link(elsewhere, link));
+        QVERIFY(DownloadUrlToFile(m_http.url("/short"), link, testLimits()));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(ReadFileBytes(link), QByteArray("short\r\n\x01\xFF"));
+        QCOMPARE(ReadFileBytes(elsewhere), QByteArray("not the server's"));
+    }
+
+    // A flag set from another thread (the window closing) ends a transfer and starts none.
+    void cancellingEndsTheTransfer() {
+        std::atomic<bool> cancelled{true};
+        DownloadLimits limits = testLimits();
+        limits.cancelled = &cancelled;
+        QVERIFY(!DownloadUrlToFile(m_http.url("/short"), target("cancelled.txt"), limits));
+        cancelled = false;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancelled = true;
+        });
+        // /late answers in full after 1.6 s: only the cancelling can make this fail.
+        QVERIFY(!DownloadUrlToFile(m_http.url("/late"), target("cancelled.txt"), limits));
+        canceller.join();
+        QVERIFY(!QFileInfo::exists(target("cancelled.txt")));
+    }
+
     void failureKeepsTheEarlierFile_data() {
         QTest::addColumn<QString>("url");
         QTest::newRow("404") << m_http.url("/missing");

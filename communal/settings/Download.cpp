@@ -1,6 +1,8 @@
 #include "communal/settings/Download.h"
 
-#include <QSaveFile>
+#include "communal/FileWriting.h"
+#include "communal/TovexError.h"
+
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -18,9 +20,9 @@ using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
 using Clock = std::chrono::steady_clock;
 
+// The body as it arrives; at most maxBytes (a few MiB), written to the file once whole.
 struct Sink {
-    QSaveFile* file = nullptr;
-    qint64 written = 0;
+    QByteArray body;
     qint64 maxBytes = 0;
 };
 
@@ -70,11 +72,9 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) noexcept {
         Sink* sink = &transfer->sink;
         const auto bytes = static_cast<qint64>(size * count);
         // The declared length may be missing, so the cap is also checked here.
-        if (bytes > sink->maxBytes - sink->written)
+        if (bytes > sink->maxBytes - sink->body.size())
             return 0;
-        if (sink->file->write(data, bytes) != bytes)
-            return 0;
-        sink->written += bytes;
+        sink->body.append(data, bytes);
         return size * count;
     } catch (...) {
         return 0;
@@ -154,14 +154,8 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     if (!curl)
         return false;
 
-    // QSaveFile writes beside the target and renames only on commit(); without commit() its
-    // destructor removes the temporary file, so a failure leaves the target as it was.
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     Transfer transfer;
-    transfer.sink = {&file, 0, limits.maxBytes};
+    transfer.sink.maxBytes = limits.maxBytes;
     transfer.pace.perSecond = limits.stallBytesPerSecond;
     transfer.pace.window = std::chrono::seconds(limits.stallSeconds);
     transfer.cancelled = limits.cancelled;
@@ -173,7 +167,15 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return false;
-    return file.commit();
+    // Written beside the target and renamed over it: a symbolic link of that name (a cache
+    // file, SetConfig.ini) is replaced, never written through, so a server cannot reach the
+    // link's target; a failure leaves the target as it was.
+    try {
+        WriteFileInOnePiece(filePath, transfer.sink.body);
+        return true;
+    } catch (const TovexError&) {
+        return false;
+    }
 }
 
 } // namespace
