@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(result, QByteArray("kept"));
     }
 
+    // A settings file that is a link: its values are read, and the written file takes the
+    // link's place; the link's target stays as it was.
+    void writingReplacesALinkNotItsTarget() {
+        const QString elsewhere = path("elsewhere.ini");
+        WriteFileBytes(elsewhere, "[other]\r\nkey=value\r\n");
+        const QString file = path("linked.ini");
+        QVERIFY(QFile::link(elsewhere, file));
+        QByteArray result;
+        IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "x",
+                          result);
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QCOMPARE(ReadFileBytes(elsewhere), QByteArray("[other]\r\nkey=value\r\n"));
+        QVERIFY(ReadFileBytes(file).startsWith("[other]\r\nkey=value\r\n"));
+        QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1")),
+                 QByteArray("x"));
+    }
+
     void makersToolWritesWhatTheProgramReads() {
         const QString file = path("tool.ini");
         const QByteArray url("http://www.tovex.example/banner.gif");

@@ -1,11 +1,11 @@
 #include "communal/settings/IniFile.h"
 
 #include "communal/AnsiText.h"
+#include "communal/FileWriting.h"
 #include "communal/TovexError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -221,7 +221,10 @@ void IniWriteString(const QString& filePath, const QString& section, const QStri
         text = existing.readAll();
     }
     const QByteArray updated = IniTextWithValue(text, section, key, value);
-    QSaveFile out(filePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+    // In one piece, beside the file: a link of that name is replaced, never written through.
+    try {
+        WriteFileInOnePiece(filePath, updated);
+    } catch (const TovexError&) {
         failWrite(filePath);
+    }
 }
