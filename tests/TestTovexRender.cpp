@@ -489,6 +489,33 @@ private slots:
         QVERIFY(QFile::exists(path("copy.jpg")));
     }
 
+    // Pieces that an earlier, longer run left under the same name are named in a warning;
+    // a run that fails halfway takes back the pieces it wrote.
+    void earlierPiecesAndFailedRuns() {
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("long.txt"), QStringLiteral("行\n").repeated(400).toUtf8());
+        WriteFileBytes(dir.filePath("short.txt"), QStringLiteral("短\n").toUtf8());
+        const auto pieces = [&](const char* input) {
+            return render(
+                {"--max-height", "2000", dir.filePath(input), "-o", dir.filePath("post.jpg")});
+        };
+        QCOMPARE(pieces("long.txt").exitCode, 0);
+        QCOMPARE(QDir(dir.path()).entryList({"post-*"}).size(), 4);
+        Run r = pieces("short.txt");
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(
+            r.err.contains("from an earlier run, not of this text: " + dir.filePath("post-2.jpg") +
+                           " … " + dir.filePath("post-4.jpg") + " (3 in all)"),
+            qPrintable(r.err));
+
+        // The second piece's name is a folder: the first piece goes again.
+        QVERIFY(QDir(dir.path()).mkdir("fail-2.jpg"));
+        r = render(
+            {"--max-height", "2000", dir.filePath("long.txt"), "-o", dir.filePath("fail.jpg")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath("fail-1.jpg")));
+    }
+
     void jpegChoices() {
         const QString in = path("utf8.txt");
         QCOMPARE(render({in, "-o", path("q.jpg")}).exitCode, 0);

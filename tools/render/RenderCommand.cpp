@@ -22,12 +22,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMap>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -489,6 +491,54 @@ void writeOutput(const QString& path, const QByteArray& bytes, int standardOutpu
     }
 }
 
+void tell(const RenderIo& io, const QString& message) {
+    if (io.reportError)
+        io.reportError(QStringLiteral("tovex-render: ") + message);
+}
+
+// Writes every piece; when one fails, the pieces of this run written before it are taken
+// away again, so that a failed run leaves no part of a set.
+void writeAllOutputs(const QStringList& names, const std::vector<QByteArray>& files,
+                     const RenderIo& io, const FileId& input, const QString& inputName) {
+    QStringList written;
+    try {
+        for (size_t i = 0; i < files.size(); ++i) {
+            const QString& name = names[static_cast<qsizetype>(i)];
+            writeOutput(name, files[i], io.standardOutput, input, inputName);
+            if (outputKind(name) == OutputKind::File)
+                written.append(name);
+            if (io.progress && name != QLatin1String("-"))
+                tell(io, TovexRender::tr("wrote %1").arg(name));
+        }
+    } catch (...) {
+        if (files.size() > 1)
+            for (const QString& name : written)
+                QFile::remove(name);
+        throw;
+    }
+}
+
+// Numbered pictures beside this run's that an earlier run of the same name left (a longer
+// text, or another count of digits): they are not this text's, and nothing says so but
+// their date. In the order of their numbers.
+QStringList earlierPieces(const Options& o, const QStringList& names) {
+    if ((!o.maxHeight && !o.card) || names.isEmpty() || names.front() == QLatin1String("-"))
+        return {};
+    const QFileInfo first(names.front());
+    const QString stem = first.completeBaseName().section(QLatin1Char('-'), 0, -2);
+    const QRegularExpression numbered(
+        QStringLiteral("^%1-([0-9]+)\\.%2$")
+            .arg(QRegularExpression::escape(stem), QRegularExpression::escape(first.suffix())));
+    QMap<qlonglong, QString> found;
+    for (const QString& entry : QDir(first.path()).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = numbered.match(entry);
+        const QString path = first.path() + QLatin1Char('/') + entry;
+        if (match.hasMatch() && !names.contains(path))
+            found.insert(match.captured(1).toLongLong(), path);
+    }
+    return found.values();
+}
+
 // Every piece as a file's bytes; with a byte budget, the JPEG quality is lowered in steps
 // of 5 down to 40 until every piece fits.
 std::vector<QByteArray> encodePieces(const TextPicture& picture,
@@ -579,11 +629,6 @@ QString undrawableCharacters(const TextPicture& picture) {
     return faces.undrawable(picture.source().text);
 }
 
-void tell(const RenderIo& io, const QString& message) {
-    if (io.reportError)
-        io.reportError(QStringLiteral("tovex-render: ") + message);
-}
-
 int render(Options o, RenderIo& io) {
     FileId input;
     const QByteArray bytes = readInput(o, io.standardInput, input);
@@ -634,12 +679,14 @@ int render(Options o, RenderIo& io) {
         tell(io, TovexRender::tr("quality %1, so that every picture is at most %2 bytes")
                      .arg(o.picture.jpeg.quality)
                      .arg(o.maxBytes));
-    for (size_t i = 0; i < files.size(); ++i) {
-        const QString& name = names[static_cast<qsizetype>(i)];
-        writeOutput(name, files[i], io.standardOutput, input, o.input);
-        if (io.progress && name != QLatin1String("-"))
-            tell(io, TovexRender::tr("wrote %1").arg(name));
-    }
+    writeAllOutputs(names, files, io, input, o.input);
+    if (const QStringList earlier = earlierPieces(o, names); !earlier.isEmpty())
+        tell(io, TovexRender::tr("pictures of this name from an earlier run, not of this text: "
+                                 "%1 (%2 in all)")
+                     .arg(earlier.size() == 1
+                              ? earlier.front()
+                              : earlier.front() + QStringLiteral(" … ") + earlier.back())
+                     .arg(earlier.size()));
     if (const QString missing = undrawableCharacters(picture); !missing.isEmpty())
         tell(io, TovexRender::tr("no installed font draws %1: the picture shows boxes there")
                      .arg(missing));

@@ -311,5 +311,9 @@
         <source>%1 changed into a file while it was opened; nothing was written</source>
         <translation>%1 在打开时变成了普通文件：什么也没有写入</translation>
     </message>
+    <message>
+        <source>pictures of this name from an earlier run, not of this text: %1 (%2 in all)</source>
+        <translation>这些同名图片是以前生成的，不是这段文字的：%1（共 %2 张）</translation>
+    </message>
 </context>
 </TS>
