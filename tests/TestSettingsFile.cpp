@@ -231,30 +231,57 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("error"); // a part of what standard error says
         const QString missing = path("missing.ini");
+        // A gigabyte (sparse: no disk space) given by mistake for a settings file.
+        const QString huge = path("huge.ini");
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(qint64(1) << 30));
+        hugeFile.close();
         QTest::newRow("missing key reads empty")
-            << QStringList{"read", missing, "tovexpath", "fname1"} << 0 << QByteArray("\n");
-        QTest::newRow("no command") << QStringList{} << 2 << QByteArray();
-        QTest::newRow("unknown command") << QStringList{"erase", missing} << 2 << QByteArray();
-        QTest::newRow("missing value")
-            << QStringList{"write", missing, "tovexpath", "fname1"} << 2 << QByteArray();
-        QTest::newRow("unknown option")
-            << QStringList{"read", "--fetch", missing, "a", "b"} << 2 << QByteArray();
+            << QStringList{"read", missing, "tovexpath", "fname1"} << 0 << QByteArray("\n")
+            << QString();
+        QTest::newRow("no command") << QStringList{} << 2 << QByteArray() << "missing command";
+        QTest::newRow("unknown command")
+            << QStringList{"erase", missing} << 2 << QByteArray() << "unknown command";
+        QTest::newRow("missing value") << QStringList{"write", missing, "tovexpath", "fname1"} << 2
+                                       << QByteArray() << "missing argument";
+        QTest::newRow("unknown option") << QStringList{"read", "--fetch", missing, "a", "b"} << 2
+                                        << QByteArray() << "unknown option --fetch";
+        QTest::newRow("--server without its address")
+            << QStringList{"check", "--server"} << 2 << QByteArray()
+            << "--server needs the address of the server's folder";
+        QTest::newRow("-- ends the options")
+            << QStringList{"read", "--", missing, "tovexpath", "fname1"} << 0 << QByteArray("\n")
+            << QString();
         QTest::newRow("unwritable file")
             << QStringList{"write", path("no/such/dir/x.ini"), "tovexpath", "fname1", "v"} << 1
-            << QByteArray();
+            << QByteArray() << "Unable to write to";
+        for (const char* command : {"read", "write", "check"}) {
+            QStringList arguments{command, huge};
+            if (QByteArray(command) != "check")
+                arguments << "tovexpath"
+                          << "fname1";
+            if (QByteArray(command) == "write")
+                arguments << "v";
+            QTest::newRow(qPrintable(QStringLiteral("%1 a gigabyte").arg(command)))
+                << arguments << 1 << QByteArray() << "larger than a settings file can be";
+        }
     }
     void makersToolErrors() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, output);
+        QFETCH(QString, error);
         QProcess process;
         process.start(tool(), arguments);
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), exitCode);
         QCOMPARE(process.readAllStandardOutput(), output);
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
         if (exitCode != 0)
-            QVERIFY(!process.readAllStandardError().isEmpty());
+            QVERIFY(!said.isEmpty());
+        QVERIFY2(said.contains(error), qPrintable(said));
     }
 };
 

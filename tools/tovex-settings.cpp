@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringDecoder>
@@ -144,11 +145,25 @@ QByteArray shownBytes(const QByteArray& stored) {
     return QStringEncoder(encoding.constData()).encode(text);
 }
 
+// A settings file is small: the program downloads at most this much of one.
+constexpr qint64 MaxSettingsFileBytes = DownloadLimits::DefaultMaxBytes;
+
+[[noreturn]] void tooLarge(const QString& path) {
+    fail(QStringLiteral("%1 is larger than a settings file can be (%2 bytes): not a settings file")
+             .arg(path)
+             .arg(MaxSettingsFileBytes));
+}
+
+// Reads at most one byte more than a settings file can hold, so that a huge file (a disk
+// image given by mistake) costs no memory.
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file"), path, file.errorString());
-    return file.readAll();
+    QByteArray bytes = file.read(MaxSettingsFileBytes + 1);
+    if (bytes.size() > MaxSettingsFileBytes)
+        tooLarge(path);
+    return bytes;
 }
 
 QString describe(const TPicture& picture) {
@@ -247,8 +262,13 @@ std::vector<QByteArray> takeOptions(std::vector<QByteArray>& args, bool& raw, bo
             raw = true;
         } else if (a == "--fetch" && allowCheckOptions) {
             fetch = true;
-        } else if (a == "--server" && allowCheckOptions && i + 1 < args.size()) {
+        } else if (a == "--server" && allowCheckOptions) {
+            if (i + 1 >= args.size())
+                std::exit(usage("--server needs the address of the server's folder"));
             server = args[++i];
+        } else if (a == "--") { // the end of the options: what follows may start with "-"
+            rest.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
         } else if (a.startsWith("--")) {
             std::exit(usage(QByteArray("unknown option " + a).constData()));
         } else {
@@ -298,6 +318,8 @@ int run(int argc, char** argv) {
         return usage("section must be a plain name (no surrounding spaces, ']' or line break)");
     if (!IsIniKeyName(key))
         return usage("key must be a plain name (no surrounding spaces, '=' or line break)");
+    if (QFileInfo(file).size() > MaxSettingsFileBytes)
+        tooLarge(file);
     QByteArray result;
     if (command == "write") {
         const QByteArray value = raw ? args[3] : storedBytes(args[3]);
