@@ -516,6 +516,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("fail-1.jpg")));
     }
 
+    // Many texts in one run: each picture as a run of its own would make it, beside its
+    // text or in the folder -o names; one that fails is named and the rest still convert.
+    void severalInputsInOneRun() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        const QStringList texts{QStringLiteral("第一条：气温 25℃。"), QStringLiteral("第二条。"),
+                                QStringLiteral("third")};
+        QStringList inputs;
+        for (int i = 0; i < texts.size(); ++i) {
+            inputs << dir.filePath(QStringLiteral("post%1.txt").arg(i + 1));
+            WriteFileBytes(inputs.last(), texts[i].toUtf8());
+        }
+        WriteFileBytes(dir.filePath("long.txt"), QByteArray(100001, 'a'));
+
+        Run r = render(QStringList{inputs[0], dir.filePath("long.txt")} + inputs.mid(1) +
+                           QStringList{"-o", dir.filePath("out")},
+                       {}, "zh_CN.UTF-8");
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, "tovex-render: " + dir.filePath("long.txt") +
+                            ": 文字太长！\ntovex-render: 共 4 段文字，转换了 3 段\n");
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY(ReadFileBytes(dir.filePath(QStringLiteral("out/post%1.jpg").arg(i + 1))) ==
+                    expectedJpeg(AppendFooter(texts[i]), windowText(), windowBase()));
+
+        r = render(inputs); // beside each text
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("post%1.jpg").arg(i + 1))));
+
+        for (const QStringList& refused :
+             {QStringList{inputs[0], "-"}, QStringList{inputs[0], inputs[0]},
+              QStringList{"--copy", inputs[0], inputs[1]},
+              QStringList{inputs[0], inputs[1], "-o", dir.filePath("one.jpg")}}) {
+            r = render(refused);
+            QCOMPARE(r.exitCode, 2);
+        }
+    }
+
     void jpegChoices() {
         const QString in = path("utf8.txt");
         QCOMPARE(render({in, "-o", path("q.jpg")}).exitCode, 0);

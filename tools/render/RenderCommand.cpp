@@ -66,6 +66,7 @@ struct CommandEnd {
 };
 
 struct Options {
+    QStringList inputs; // as given; render() works on one, `input`
     QString input;
     QByteArray inputName; // the input's name as given, bytes that need not be UTF-8
     QString output;       // empty: beside the input, or standard output for input "-"
@@ -155,6 +156,42 @@ std::pair<int, int> parseCard(const QString& text) {
     return {m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
+// Where the picture of one of several inputs goes: beside it, or into the folder -o names,
+// under the input's name with the format's extension.
+QString outputOfOneOf(const Options& o, const QString& input) {
+    if (o.output.isEmpty())
+        return QString();
+    const QString extension =
+        o.picture.format == PictureFormat::Png ? QStringLiteral("png") : QStringLiteral("jpg");
+    return o.output + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') +
+           extension;
+}
+
+// Several inputs, each converted as if it were given alone: no standard input, no single
+// output name, no clipboard, and no two inputs whose pictures would have one name.
+void checkSeveralInputs(const Options& o) {
+    if (o.inputs.contains(QStringLiteral("-")))
+        usageError(TovexRender::tr("standard input (-) can only be the one input"));
+    if (o.copy)
+        usageError(TovexRender::tr("--copy takes one input"));
+    if (!o.output.isEmpty() && !QFileInfo(o.output).isDir())
+        usageError(TovexRender::tr("with several inputs, -o names the folder for their pictures"));
+    QMap<QString, QString> pictures;
+    for (const QString& input : o.inputs) {
+        const QString output = outputOfOneOf(o, input);
+        const QString key =
+            QFileInfo(output.isEmpty() ? QFileInfo(input).path() + QLatin1Char('/') +
+                                             QFileInfo(input).completeBaseName()
+                                       : output)
+                .absoluteFilePath();
+        const QString stem = output.isEmpty() ? key : key.section(QLatin1Char('.'), 0, -2);
+        if (pictures.contains(stem))
+            usageError(TovexRender::tr("%1 and %2 would give pictures of one name")
+                           .arg(pictures.value(stem), input));
+        pictures.insert(stem, input);
+    }
+}
+
 Options parseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(TovexRender::tr(
@@ -227,7 +264,12 @@ Options parseArguments(const QStringList& arguments) {
                        italic,   underline,   strikeout, color,  background,  scale,
                        noFooter, encoding,    maxHeight, card,   number,      format,
                        quality,  subsampling, maxBytes,  preset, listPresets, copy});
-    parser.addPositionalArgument(QStringLiteral("INPUT"), TovexRender::tr("The text file, or -."));
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 TovexRender::tr("The text file, or -. Several text files are "
+                                                 "converted one after another in one run, each "
+                                                 "picture beside its text or in the folder -o "
+                                                 "names."),
+                                 QStringLiteral("INPUT..."));
     if (!parser.parse(arguments))
         usageError(parser.errorText());
     if (parser.isSet(help))
@@ -238,11 +280,11 @@ Options parseArguments(const QStringList& arguments) {
     if (parser.isSet(listPresets))
         throw CommandEnd{0, presetList()};
     const QStringList inputs = parser.positionalArguments();
-    if (inputs.size() != 1)
-        usageError(inputs.isEmpty() ? TovexRender::tr("no input")
-                                    : TovexRender::tr("more than one input"));
+    if (inputs.isEmpty())
+        usageError(TovexRender::tr("no input"));
 
     Options o;
+    o.inputs = inputs;
     o.input = inputs.first();
     o.inputName = QFile::encodeName(o.input);
     o.output = parser.value(output);
@@ -312,6 +354,8 @@ Options parseArguments(const QStringList& arguments) {
     if ((o.maxHeight || o.card) && o.output == QLatin1String("-"))
         usageError(TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
     o.copy = parser.isSet(copy);
+    if (inputs.size() > 1)
+        checkSeveralInputs(o);
     return o;
 }
 
@@ -745,9 +789,44 @@ QString inUsersLanguage(const QString& message) {
 }
 } // namespace
 
+namespace {
+// Several inputs in one run share its start, its fonts and the glyphs drawn so far. Each
+// is converted as if given alone; one that fails is reported with its name, and the rest
+// go on. The exit status is the worst of them.
+int renderEach(const Options& options, RenderIo& io) {
+    int status = 0;
+    int failed = 0;
+    for (const QString& input : options.inputs) {
+        Options one = options;
+        one.input = input;
+        one.inputName = rawArgument(io.rawArguments, input);
+        one.output = outputOfOneOf(options, input);
+        const auto report = [&](const QString& message, int exitCode) {
+            tell(io, input + QStringLiteral(": ") + message);
+            status = std::max(status, exitCode);
+            ++failed;
+        };
+        try {
+            render(one, io);
+        } catch (const CommandEnd& end) {
+            report(end.message.section(QLatin1Char('\n'), 0, 0), end.exitCode);
+        } catch (const TovexError& e) {
+            report(inUsersLanguage(e.message()), ExitFailure);
+        }
+    }
+    if (failed > 0)
+        tell(io, TovexRender::tr("%1 of %2 texts converted")
+                     .arg(options.inputs.size() - failed)
+                     .arg(options.inputs.size()));
+    return status;
+}
+} // namespace
+
 int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
     try {
         Options options = parseArguments(QStringList{QStringLiteral("tovex-render")} + arguments);
+        if (options.inputs.size() > 1)
+            return renderEach(options, io);
         options.inputName = rawArgument(io.rawArguments, options.input);
         return render(options, io);
     } catch (const CommandEnd& end) {

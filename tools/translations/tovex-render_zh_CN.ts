@@ -144,16 +144,8 @@
         <translation>同时把（第一张）图片放到桌面的剪贴板上。</translation>
     </message>
     <message>
-        <source>The text file, or -.</source>
-        <translation>文本文件，或 -。</translation>
-    </message>
-    <message>
         <source>no input</source>
         <translation>没有输入文件</translation>
-    </message>
-    <message>
-        <source>more than one input</source>
-        <translation>输入文件多于一个</translation>
     </message>
     <message>
         <source>unknown preset %1; --list-presets lists them</source>
@@ -314,6 +306,30 @@
     <message>
         <source>pictures of this name from an earlier run, not of this text: %1 (%2 in all)</source>
         <translation>这些同名图片是以前生成的，不是这段文字的：%1（共 %2 张）</translation>
+    </message>
+    <message>
+        <source>standard input (-) can only be the one input</source>
+        <translation>标准输入（-）只能是唯一的输入</translation>
+    </message>
+    <message>
+        <source>--copy takes one input</source>
+        <translation>--copy 只能用于一个输入</translation>
+    </message>
+    <message>
+        <source>with several inputs, -o names the folder for their pictures</source>
+        <translation>有多个输入时，-o 指定存放图片的文件夹</translation>
+    </message>
+    <message>
+        <source>%1 and %2 would give pictures of one name</source>
+        <translation>%1 和 %2 会生成同名的图片</translation>
+    </message>
+    <message>
+        <source>The text file, or -. Several text files are converted one after another in one run, each picture beside its text or in the folder -o names.</source>
+        <translation>文本文件，或用 - 表示标准输入。多个文本文件在一次运行中依次转换，每张图片放在各自的文本旁边，或放在 -o 指定的文件夹里。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 texts converted</source>
+        <translation>共 %2 段文字，转换了 %1 段</translation>
     </message>
 </context>
 </TS>
