@@ -9,10 +9,26 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
+
+namespace {
+// Runs one test function (NAME:DATATAG) of this program as the user nobody, which the
+// machine has whatever else it has (setpriv, util-linux); passes when that run passes.
+bool runsAsAnUnprivilegedUser(const QString& function) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QStringLiteral("setpriv"),
+              {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+               QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+               function});
+    return run.waitForFinished(60'000) && run.exitStatus() == QProcess::NormalExit &&
+           run.exitCode() == 0;
+}
+} // namespace
 
 class TestFileHomesAndFonts : public QObject {
     Q_OBJECT
@@ -54,8 +70,13 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("x");
         } else if (setUp == "read-only") {
-            if (geteuid() == 0)
-                QSKIP("root writes into read-only folders");
+            // Root writes into read-only folders: as root (CI), this row runs again as an
+            // unprivileged user, in a run of this program of its own.
+            if (geteuid() == 0) {
+                QVERIFY(runsAsAnUnprivilegedUser(QStringLiteral("ensureFolder:") +
+                                                 QString::fromUtf8(QTest::currentDataTag())));
+                return;
+            }
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         }
 
