@@ -18,6 +18,8 @@
 #   e2e_wait_gone NAME     waits until no visible window is titled NAME
 #   e2e_wait_idle          waits until the screen has stopped changing: the programs have
 #                          handled what they were sent and painted the result
+#   e2e_area_sum X Y W H   prints a checksum of that part of the screen
+#   e2e_wait_area_change X Y W H SUM  waits until that part of the screen has changed
 #   e2e_wait_position WIN X Y  waits until the window's corner is at X,Y
 #   e2e_jpeg_size FILE     prints "WIDTH x HEIGHT" from a JPEG's frame header (ImageMagick's
 #                          policy refuses pictures as tall as the program writes)
@@ -232,6 +234,22 @@ e2e_wait_idle() {
         sleep 0.05
     done
     e2e_fail "the screen keeps changing"
+}
+
+# e2e_area_sum X Y W H: a checksum of that part of the screen.
+e2e_area_sum() {
+    import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 rgb:- 2>/dev/null | md5sum
+}
+
+# e2e_wait_area_change X Y W H SUM: waits until that part of the screen no longer has the
+# checksum SUM (from e2e_area_sum): what was sent there has been handled and painted.
+e2e_wait_area_change() {
+    local i
+    for i in $(seq 1 200); do
+        [ "$(e2e_area_sum "$1" "$2" "$3" "$4")" != "$5" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "nothing changed at $1,$2 ($3 x $4)"
 }
 
 e2e_wait_position() {

@@ -27,8 +27,11 @@ convert() {
     printf '装好的程序：第一行。\n第二行。' >"$E2E_TMP/clip.txt"
     e2e_serve_clipboard "$E2E_TMP/clip.txt"
     xdotool mousemove $((E2E_CLIENT_X + 200)) $((E2E_CLIENT_Y + 200)) click 1
+    # The box's first lines, before and after the paste: the press waits for the text.
+    local box=($((E2E_CLIENT_X + 10)) $((E2E_CLIENT_Y + 110)) 400 40) empty
+    empty=$(e2e_area_sum "${box[@]}")
     xdotool key --clearmodifiers ctrl+v
-    sleep 0.3
+    e2e_wait_area_change "${box[@]}" "$empty"
     xdotool mousemove $((E2E_CLIENT_X + 75)) $((E2E_CLIENT_Y + 516)) click 1
     e2e_wait_window "Tovex" >/dev/null
     [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT-$2.png"
@@ -49,6 +52,9 @@ convert /usr/bin/tovex installed
 shopt -s nullglob
 made=("$pictures"/*.jpg "$pictures"/*.txt)
 [ ${#made[@]} = 2 ] || e2e_fail "expected a picture and a text in $pictures: ${made[*]}"
+# The pasted text reached the files (GBK, CR LF).
+iconv -f GB18030 -t UTF-8 "${made[1]}" | grep -F "装好的程序：第一行。" >/dev/null ||
+    e2e_fail "the text file does not hold the pasted text: $(iconv -f GB18030 -t UTF-8 "${made[1]}")"
 [ -d "$cache" ] || e2e_fail "no settings folder $cache"
 [ "$(opened)" = "$pictures" ] || e2e_fail "打开目录 opened '$(opened)', expected '$pictures'"
 
