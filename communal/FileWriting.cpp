@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +63,49 @@ private:
     int m_error = 0;
 };
 
+// The temporary files being written, where a signal handler can find them: fixed slots
+// read with atomics only, as a handler may do. Process-wide by nature, as signals are.
+struct PendingTemp {
+    std::atomic<bool> claimed{false};
+    std::atomic<int> folder{-1}; // published once the name is in place
+    char name[32] = {};
+};
+std::array<PendingTemp, 8> pendingTemps;
+
+// Announces the temporary file's name before the file is made, so that no signal can come
+// between the two; a name announced but never made costs the handler a failed unlink.
+void announceTemp(PendingTemp*& slot, int folder, const QByteArray& name) {
+    for (PendingTemp& free : pendingTemps) {
+        if (slot)
+            break;
+        if (!free.claimed.exchange(true))
+            slot = &free;
+    }
+    if (!slot)
+        return; // more writers at once than slots: that file is not cleaned on a signal
+    slot->folder.store(-1);
+    std::strncpy(slot->name, name.constData(), sizeof slot->name - 1);
+    slot->folder.store(folder);
+}
+
+void withdrawTemp(PendingTemp* slot) {
+    if (!slot)
+        return;
+    slot->folder.store(-1);
+    slot->claimed.store(false);
+}
+
+// Removes the temporary files being written, then dies of the signal as it would have.
+void removeTempsAndDie(int number) {
+    for (PendingTemp& slot : pendingTemps) {
+        const int folder = slot.folder.load();
+        if (folder >= 0)
+            ::unlinkat(folder, slot.name, 0);
+    }
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
 // A file of a random name in the target's folder, opened for writing with O_EXCL and
 // removed again unless it was given its final name. The name does not repeat the target's,
 // so that a target of any length the file system takes (255 bytes: 80 Chinese characters
@@ -72,6 +119,7 @@ public:
             m_name = QStringLiteral(".tovex-%1.tmp")
                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
                          .toLatin1();
+            announceTemp(m_pending, folder.fd(), m_name);
             m_fd = ::openat(folder.fd(), m_name.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST)
@@ -85,6 +133,7 @@ public:
             ::close(m_fd);
         if (!m_named && !m_name.isEmpty() && m_folder.fd() >= 0)
             ::unlinkat(m_folder.fd(), m_name.constData(), 0);
+        withdrawTemp(m_pending);
     }
     SiblingTempFile(const SiblingTempFile&) = delete;
     SiblingTempFile& operator=(const SiblingTempFile&) = delete;
@@ -145,6 +194,7 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_named = false;
+    PendingTemp* m_pending = nullptr;
 };
 } // namespace
 
@@ -168,6 +218,18 @@ bool WriteFileInOnePiece(const QString& path, const QByteArray& bytes, const Fil
     if (const int error = file.nameOverTarget())
         cannotCreate(path, SystemReason(error));
     return true;
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue; // ignored, or handled by someone else: theirs stands
+        struct sigaction action {};
+        action.sa_handler = removeTempsAndDie;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 FileId FileId::of(int fd) {

@@ -41,6 +41,11 @@ bool WriteFileInOnePiece(const QString& path, const QByteArray& bytes, const Fil
 // permissions a newly created file gets (0666 less the umask).
 bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes);
 
+// From now on, SIGINT, SIGTERM and SIGHUP (whose default is to end the program) remove the
+// temporary files being written before the program ends of them, so that no
+// ".tovex-*.tmp" is left behind. A signal someone ignores or handles is left alone.
+void RemoveTemporaryFilesOnSignals();
+
 // Writes all the bytes to an open descriptor (a file, a pipe, a terminal), as many calls as
 // it takes. 0, or the errno of the failure (ENOSPC for a write that writes nothing).
 int WriteAllToDescriptor(int fd, const QByteArray& bytes);

@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The window-free rules of a conversion: length limit, stamp, footer, append rule,
 // and writing files in one piece.
@@ -293,6 +296,42 @@ private slots:
                  qPrintable(message));
         QCOMPARE(ReadFileBytes(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.jpg"});
+    }
+
+    // SIGTERM while a file is being written: the program ends of it, as before, and the
+    // temporary file goes with it. A child process writes a large file; it is ended as
+    // soon as its temporary file shows.
+    void aSignalDuringTheWriteLeavesNoTemporaryFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.jpg"));
+        const QByteArray bytes(256 * 1024 * 1024, 'x');
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGTERM, SIG_DFL); // as a program starts: QtTest handles it here
+            RemoveTemporaryFilesOnSignals();
+            try {
+                WriteFileInOnePiece(path, bytes);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        const auto temporaries = [&] {
+            return QDir(dir.path()).entryList({".tovex-*.tmp"}, QDir::Files | QDir::Hidden);
+        };
+        int status = 0;
+        bool seen = false;
+        while (!seen && ::waitpid(child, &status, WNOHANG) == 0) {
+            seen = !temporaries().isEmpty();
+            if (!seen)
+                QThread::msleep(1);
+        }
+        QVERIFY2(seen, "the write ended before it could be interrupted");
+        ::kill(child, SIGTERM);
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        QCOMPARE(temporaries(), QStringList());
+        QVERIFY(!QFileInfo::exists(path));
     }
 };
 

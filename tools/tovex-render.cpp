@@ -1,5 +1,6 @@
 // tovex-render: the window's picture of a text, made without a window (tools/render/).
 #include "communal/BuildSettings.h"
+#include "communal/FileWriting.h"
 #include "tools/QuietStart.h"
 #include "tools/render/ClipboardOffer.h"
 #include "tools/render/RenderCommand.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     else
         ChooseQtPlatformWithFallback();
     QuietQtStartUp();
+    RemoveTemporaryFilesOnSignals();
     QGuiApplication app(argc, argv);
     if (serving)
         return ServeClipboard();

@@ -8,6 +8,7 @@
 #include "communal/AppTitle.h"
 #include "communal/BuildSettings.h"
 #include "communal/FileErrors.h"
+#include "communal/FileWriting.h"
 #include "communal/TovexError.h"
 #include "communal/picture/Picture.h"
 #include "communal/settings/Download.h"
@@ -337,6 +338,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    RemoveTemporaryFilesOnSignals();
     try {
         return run(argc, argv);
     } catch (const TovexError& error) {
