@@ -4,7 +4,6 @@
 #include "communal/FileErrors.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <array>
@@ -22,12 +21,6 @@ namespace {
 [[noreturn]] void cannotCreate(const QString& path, const QString& reason) {
     throw FileError(QStringLiteral("Cannot create file"), path, reason);
 }
-
-// The owner's write permission decides, not access(2): the superuser could otherwise
-// replace a file that its owner marked read-only.
-bool isReadOnlyFile(const QFileInfo& info) {
-    return info.exists() && !info.isDir() && !(info.permissions() & QFileDevice::WriteOwner);
-}
 } // namespace
 
 namespace {
@@ -36,9 +29,14 @@ namespace {
 // d -> .) cannot send the file somewhere else halfway.
 class TargetFolder {
 public:
-    explicit TargetFolder(const QString& target)
-        : m_name(QFile::encodeName(QFileInfo(target).fileName())) {
-        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    // The target as the system names it: bytes, which need not be text in the locale's
+    // encoding (a GBK name under a UTF-8 locale).
+    explicit TargetFolder(const QByteArray& target) {
+        const qsizetype slash = target.lastIndexOf('/');
+        m_name = target.mid(slash + 1);
+        const QByteArray folder = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : target.left(slash);
         m_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         m_error = m_fd < 0 ? errno : 0;
     }
@@ -199,12 +197,22 @@ private:
 } // namespace
 
 bool WriteFileInOnePiece(const QString& path, const QByteArray& bytes, const FileId& keep) {
-    const QFileInfo info(path);
-    if (isReadOnlyFile(info))
-        cannotCreate(path, SystemReason(EACCES));
-    if (info.isDir())
-        cannotCreate(path, SystemReason(EISDIR));
-    const TargetFolder folder(path);
+    return WriteFileInOnePiece(QFile::encodeName(path), bytes, keep);
+}
+
+bool WriteFileInOnePiece(const QByteArray& nativePath, const QByteArray& bytes,
+                         const FileId& keep) {
+    const QString path = QFile::decodeName(nativePath); // for the messages
+    struct stat named {};
+    if (::stat(nativePath.constData(), &named) == 0) {
+        if (S_ISDIR(named.st_mode))
+            cannotCreate(path, SystemReason(EISDIR));
+        // The owner's write permission decides, not access(2): the superuser could
+        // otherwise replace a file that its owner marked read-only.
+        if (!(named.st_mode & S_IWUSR))
+            cannotCreate(path, SystemReason(EACCES));
+    }
+    const TargetFolder folder(nativePath);
     SiblingTempFile file(folder);
     // A file replaced keeps its permissions (a picture kept private stays private); a link
     // replaced gives the new file the ordinary ones.
@@ -266,7 +274,7 @@ bool NameIsTaken(const QString& path) {
 bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes) {
     if (NameIsTaken(path))
         return false;
-    const TargetFolder folder(path);
+    const TargetFolder folder(QFile::encodeName(path));
     SiblingTempFile file(folder);
     file.write(path, bytes);
     const int error = file.nameAsTarget();

@@ -31,6 +31,10 @@ struct FileId {
 // so a folder link swapped meanwhile cannot move the file elsewhere. Returns false, writing
 // nothing, when the name (in that folder, a link itself) is the file `keep`.
 bool WriteFileInOnePiece(const QString& path, const QByteArray& bytes, const FileId& keep = {});
+// The same for a name as the system has it: bytes, which need not be text in the locale's
+// encoding (a GBK name from a Windows disk under a UTF-8 locale).
+bool WriteFileInOnePiece(const QByteArray& nativePath, const QByteArray& bytes,
+                         const FileId& keep = {});
 
 // Writes bytes to a new file in one piece: into a temporary file beside it, then given the
 // name only while nothing of that name exists, be it a file, a folder or a symbolic link

@@ -516,6 +516,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("fail-1.jpg")));
     }
 
+    // Names in GBK bytes under a UTF-8 locale (from a Windows disk) all read alike once
+    // decoded; each keeps its own bytes: its own picture, and the right file read.
+    void namesInAnotherEncodingKeepTheirBytes() {
+        QTemporaryDir dir;
+        // 中文, 测试, 文章 in GBK; a\xff and a\xfe both read as "a\uFFFD".
+        const QString script = QStringLiteral(
+            "set -e; n=($'\\xd6\\xd0\\xce\\xc4' $'\\xb2\\xe2\\xca\\xd4' $'\\xce\\xc4\\xd5\\xc2'); "
+            "for i in 0 1 2; do printf '第%s篇' $i > \"${n[$i]}.txt\"; \"$0\" \"${n[$i]}.txt\"; "
+            "done; "
+            "for i in 0 1 2; do cat \"${n[$i]}.jpg\" > picture$i.jpg; done; "
+            "mkdir all; \"$0\" \"${n[@]/%/.txt}\" -o all; "
+            "for i in 0 1 2; do cmp \"all/${n[$i]}.jpg\" picture$i.jpg; done; "
+            "printf AAA > $'a\\xff.txt'; printf BBB > $'a\\xfe.txt'; "
+            "\"$0\" $'a\\xff.txt' -o $'a\\xfe.txt'; cat $'a\\xfe.txt' > read.jpg");
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start("bash", {"-c", script, QString::fromUtf8(BinaryDir) + "/tovex-render"});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(ReadFileBytes(dir.filePath(QStringLiteral("picture%1.jpg").arg(i))) ==
+                    expectedJpeg(AppendFooter(QStringLiteral("第%1篇").arg(i)), windowText(),
+                                 windowBase()));
+        QVERIFY(ReadFileBytes(dir.filePath("read.jpg")) ==
+                expectedJpeg(AppendFooter(QStringLiteral("AAA")), windowText(), windowBase()));
+    }
+
     // Many texts in one run: each picture as a run of its own would make it, beside its
     // text or in the folder -o names; one that fails is named and the rest still convert.
     void severalInputsInOneRun() {

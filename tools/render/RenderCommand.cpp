@@ -68,8 +68,9 @@ struct CommandEnd {
 struct Options {
     QStringList inputs; // as given; render() works on one, `input`
     QString input;
-    QByteArray inputName; // the input's name as given, bytes that need not be UTF-8
-    QString output;       // empty: beside the input, or standard output for input "-"
+    QByteArray inputName;  // the input's name as given, bytes that need not be UTF-8
+    QByteArray outputName; // -o's name as given, bytes; empty as output is
+    QString output;        // empty: beside the input, or standard output for input "-"
     QFont font;
     qreal scale = 1;
     std::optional<QColor> color;
@@ -156,38 +157,67 @@ std::pair<int, int> parseCard(const QString& text) {
     return {m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
-// Where the picture of one of several inputs goes: beside it, or into the folder -o names,
-// under the input's name with the format's extension.
-QString outputOfOneOf(const Options& o, const QString& input) {
-    if (o.output.isEmpty())
-        return QString();
-    const QString extension =
-        o.picture.format == PictureFormat::Png ? QStringLiteral("png") : QStringLiteral("jpg");
-    return o.output + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') +
-           extension;
+// A name as messages show it; the bytes stay what the system has.
+QString shown(const QByteArray& name) {
+    return QFile::decodeName(name);
+}
+
+// A file name cut as QFileInfo cuts it (path, complete base name), on the bytes: a name in
+// another encoding than the locale's (GBK under UTF-8) keeps them, and two such names that
+// would read alike stay two.
+struct NameParts {
+    QByteArray folder; // "." for a name without one
+    QByteArray base;   // without the last extension
+};
+NameParts partsOf(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray file = name.mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf('.');
+    return {slash < 0    ? QByteArray(".")
+            : slash == 0 ? QByteArray("/")
+                         : name.left(slash),
+            dot < 0 ? file : file.left(dot)};
+}
+
+QByteArray extensionOf(const Options& o) {
+    return o.picture.format == PictureFormat::Png ? QByteArray("png") : QByteArray("jpg");
+}
+
+// Where the picture of one of several inputs goes: beside it (empty), or into the folder
+// -o names, under the input's name with the format's extension.
+QByteArray outputOfOneOf(const Options& o, const QByteArray& input) {
+    if (o.outputName.isEmpty())
+        return QByteArray();
+    return o.outputName + '/' + partsOf(input).base + '.' + extensionOf(o);
+}
+
+// The stem of a picture's name, absolute, for telling whether two are one.
+QByteArray absoluteStem(const QByteArray& folder, const QByteArray& base) {
+    QByteArray path = folder + '/' + base;
+    while (path.startsWith("./"))
+        path = path.mid(2);
+    return path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
 }
 
 // Several inputs, each converted as if it were given alone: no standard input, no single
 // output name, no clipboard, and no two inputs whose pictures would have one name.
-void checkSeveralInputs(const Options& o) {
+void checkSeveralInputs(const Options& o, const QList<QByteArray>& inputs) {
     if (o.inputs.contains(QStringLiteral("-")))
         usageError(TovexRender::tr("standard input (-) can only be the one input"));
     if (o.copy)
         usageError(TovexRender::tr("--copy takes one input"));
-    if (!o.output.isEmpty() && !QFileInfo(o.output).isDir())
+    struct stat folder {};
+    if (!o.outputName.isEmpty() &&
+        (::stat(o.outputName.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)))
         usageError(TovexRender::tr("with several inputs, -o names the folder for their pictures"));
-    QMap<QString, QString> pictures;
-    for (const QString& input : o.inputs) {
-        const QString output = outputOfOneOf(o, input);
-        const QString key =
-            QFileInfo(output.isEmpty() ? QFileInfo(input).path() + QLatin1Char('/') +
-                                             QFileInfo(input).completeBaseName()
-                                       : output)
-                .absoluteFilePath();
-        const QString stem = output.isEmpty() ? key : key.section(QLatin1Char('.'), 0, -2);
+    QMap<QByteArray, QByteArray> pictures;
+    for (const QByteArray& input : inputs) {
+        const QByteArray folderOfPicture =
+            o.outputName.isEmpty() ? partsOf(input).folder : o.outputName;
+        const QByteArray stem = absoluteStem(folderOfPicture, partsOf(input).base);
         if (pictures.contains(stem))
             usageError(TovexRender::tr("%1 and %2 would give pictures of one name")
-                           .arg(pictures.value(stem), input));
+                           .arg(shown(pictures.value(stem)), shown(input)));
         pictures.insert(stem, input);
     }
 }
@@ -288,6 +318,7 @@ Options parseArguments(const QStringList& arguments) {
     o.input = inputs.first();
     o.inputName = QFile::encodeName(o.input);
     o.output = parser.value(output);
+    o.outputName = QFile::encodeName(o.output);
     if (parser.isSet(preset)) {
         o.preset = FindRenderPreset(parser.value(preset));
         if (!o.preset)
@@ -354,8 +385,6 @@ Options parseArguments(const QStringList& arguments) {
     if ((o.maxHeight || o.card) && o.output == QLatin1String("-"))
         usageError(TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
     o.copy = parser.isSet(copy);
-    if (inputs.size() > 1)
-        checkSeveralInputs(o);
     return o;
 }
 
@@ -426,28 +455,22 @@ QByteArray readInput(const Options& o, int standardInputFd, FileId& identity) {
     return bytes;
 }
 // Where the pictures go: one file, or NAME-1.ext ... NAME-N.ext with N's digits.
-QStringList outputNames(const Options& o, int pieces) {
-    const QString extension =
-        o.picture.format == PictureFormat::Png ? QStringLiteral("png") : QStringLiteral("jpg");
-    QString name = o.output;
+QList<QByteArray> outputNames(const Options& o, int pieces) {
+    QByteArray name = o.outputName;
     if (name.isEmpty()) {
         if (o.input == QLatin1String("-"))
-            return {QStringLiteral("-")};
-        const QFileInfo info(o.input);
-        name =
-            info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + extension;
+            return {QByteArray("-")};
+        const NameParts input = partsOf(o.inputName);
+        name = input.folder + '/' + input.base + '.' + extensionOf(o);
     }
     if (!o.maxHeight && !o.card)
         return {name};
-    const QFileInfo info(name);
-    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const NameParts parts = partsOf(name);
     const int digits = QString::number(pieces).size();
-    QStringList names;
+    QList<QByteArray> names;
     for (int i = 1; i <= pieces; ++i)
-        names << QStringLiteral("%1-%2.%3")
-                     .arg(stem)
-                     .arg(i, digits, 10, QLatin1Char('0'))
-                     .arg(extension);
+        names << parts.folder + '/' + parts.base + '-' +
+                     QByteArray::number(i).rightJustified(digits, '0') + '.' + extensionOf(o);
     return names;
 }
 
@@ -456,33 +479,33 @@ QStringList outputNames(const Options& o, int pieces) {
 // terminal, /dev/null, a FIFO, which is written to and never replaced.
 enum class OutputKind { File, StandardOutput, Stream };
 
-OutputKind outputKind(const QString& path) {
-    if (path == QLatin1String("-") || path == QLatin1String("/dev/stdout"))
+OutputKind outputKind(const QByteArray& path) {
+    if (path == "-" || path == "/dev/stdout")
         return OutputKind::StandardOutput;
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(path.constData(), &status) != 0)
         return OutputKind::File; // a new file, or a failure that writing reports
     if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
         return OutputKind::Stream;
     if (S_ISBLK(status.st_mode))
-        usageError(TovexRender::tr("%1 is a disk; the picture is not written onto it").arg(path));
+        usageError(
+            TovexRender::tr("%1 is a disk; the picture is not written onto it").arg(shown(path)));
     return OutputKind::File;
 }
 
 // The input may be reached by another name: a symbolic link to it, a folder's link or
 // "..", a hard link. Whatever name leads to the input's own file is refused.
-void refuseToOverwriteInput(const Options& o, const QStringList& names) {
+void refuseToOverwriteInput(const Options& o, const QList<QByteArray>& names) {
     struct stat input {};
     if (o.input == QLatin1String("-") || ::stat(o.inputName.constData(), &input) != 0 ||
         !S_ISREG(input.st_mode))
         return;
-    for (const QString& name : names) {
+    for (const QByteArray& name : names) {
         struct stat output {};
-        if (outputKind(name) == OutputKind::File &&
-            ::stat(QFile::encodeName(name).constData(), &output) == 0 &&
+        if (outputKind(name) == OutputKind::File && ::stat(name.constData(), &output) == 0 &&
             output.st_dev == input.st_dev && output.st_ino == input.st_ino)
-            usageError(
-                TovexRender::tr("the picture %1 would overwrite its input %2").arg(name, o.input));
+            usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
+                           .arg(shown(name), o.input));
     }
 }
 
@@ -494,9 +517,10 @@ void writeAll(int fd, const QByteArray& bytes, const QString& name) {
 // Streams are checked once open, by what they are then: standard output appended to the
 // input ("-o - >> in.txt"), or a name that was a device when looked at and leads to a file
 // (the input, say) by the time it is opened.
-void writeOutput(const QString& path, const QByteArray& bytes, int standardOutput,
+void writeOutput(const QByteArray& name, const QByteArray& bytes, int standardOutput,
                  const FileId& input, const QString& inputName) {
-    switch (outputKind(path)) {
+    const QString path = shown(name);
+    switch (outputKind(name)) {
     case OutputKind::StandardOutput:
         if (FileId::of(standardOutput).is(input))
             usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
@@ -504,7 +528,7 @@ void writeOutput(const QString& path, const QByteArray& bytes, int standardOutpu
         writeAll(standardOutput, bytes, TovexRender::tr("to standard output"));
         return;
     case OutputKind::Stream: {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             throw TovexError(
                 TovexRender::tr("Cannot write \"%1\". %2").arg(path, SystemReason(errno)));
@@ -528,7 +552,7 @@ void writeOutput(const QString& path, const QByteArray& bytes, int standardOutpu
         return;
     }
     case OutputKind::File:
-        if (!WriteFileInOnePiece(path, bytes, input))
+        if (!WriteFileInOnePiece(name, bytes, input))
             usageError(TovexRender::tr("the picture %1 would overwrite its input %2")
                            .arg(path, inputName));
         return;
@@ -542,22 +566,22 @@ void tell(const RenderIo& io, const QString& message) {
 
 // Writes every piece; when one fails, the pieces of this run written before it are taken
 // away again, so that a failed run leaves no part of a set.
-void writeAllOutputs(const QStringList& names, const std::vector<QByteArray>& files,
+void writeAllOutputs(const QList<QByteArray>& names, const std::vector<QByteArray>& files,
                      const RenderIo& io, const FileId& input, const QString& inputName) {
-    QStringList written;
+    QList<QByteArray> written;
     try {
         for (size_t i = 0; i < files.size(); ++i) {
-            const QString& name = names[static_cast<qsizetype>(i)];
+            const QByteArray& name = names[static_cast<qsizetype>(i)];
             writeOutput(name, files[i], io.standardOutput, input, inputName);
             if (outputKind(name) == OutputKind::File)
                 written.append(name);
-            if (io.progress && name != QLatin1String("-"))
-                tell(io, TovexRender::tr("wrote %1").arg(name));
+            if (io.progress && name != "-")
+                tell(io, TovexRender::tr("wrote %1").arg(shown(name)));
         }
     } catch (...) {
         if (files.size() > 1)
-            for (const QString& name : written)
-                QFile::remove(name);
+            for (const QByteArray& name : written)
+                ::unlink(name.constData());
         throw;
     }
 }
@@ -565,7 +589,13 @@ void writeAllOutputs(const QStringList& names, const std::vector<QByteArray>& fi
 // Numbered pictures beside this run's that an earlier run of the same name left (a longer
 // text, or another count of digits): they are not this text's, and nothing says so but
 // their date. In the order of their numbers.
-QStringList earlierPieces(const Options& o, const QStringList& names) {
+QStringList earlierPieces(const Options& o, const QList<QByteArray>& nativeNames) {
+    QStringList names;
+    for (const QByteArray& name : nativeNames) {
+        names.append(shown(name));
+        if (QFile::encodeName(names.last()) != name)
+            return {}; // a name the locale cannot spell: another would read alike
+    }
     if ((!o.maxHeight && !o.card) || names.isEmpty() || names.front() == QLatin1String("-"))
         return {};
     const QFileInfo first(names.front());
@@ -714,7 +744,7 @@ int render(Options o, RenderIo& io) {
                      .arg(picture.height())
                      .arg(formatName(o.picture.format))
                      .arg(pieces.size()));
-    const QStringList names = outputNames(o, static_cast<int>(pieces.size()));
+    const QList<QByteArray> names = outputNames(o, static_cast<int>(pieces.size()));
     refuseToOverwriteInput(o, names);
 
     const int askedQuality = o.picture.jpeg.quality;
@@ -757,14 +787,47 @@ int render(Options o, RenderIo& io) {
     return 0;
 }
 
-// The bytes of the argument that Qt decoded as text: a name in another encoding than the
-// locale's (GBK bytes) does not survive decoding.
-QByteArray rawArgument(const QList<QByteArray>& raw, const QString& decoded) {
-    for (qsizetype i = raw.size() - 1; i >= 0; --i)
-        if (QString::fromLocal8Bit(raw[i]) == decoded)
-            return raw[i];
-    return QFile::encodeName(decoded);
-}
+// Arguments whose bytes are no text in the locale's encoding (GBK names from a Windows disk
+// under a UTF-8 locale) would all read alike once Qt has decoded them ("a\xff.txt" and
+// "a\xfe.txt" are both "a\uFFFD.txt"). Each reaches the parser as a stand-in that carries its
+// place among the arguments and ends as the name reads (so its extension still tells the
+// format), and names are taken from the bytes again after parsing.
+class ArgumentBytes {
+public:
+    ArgumentBytes(const QStringList& arguments, const QList<QByteArray>& raw)
+        : m_forParser(arguments) {
+        if (raw.size() != arguments.size())
+            return; // not the program's own argv: nothing to pair them with
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (QFile::encodeName(arguments[i]) == raw[i])
+                continue;
+            const qsizetype equals = raw[i].startsWith("--") ? raw[i].indexOf('=') : -1;
+            const QByteArray value = raw[i].mid(equals + 1);
+            const QString standIn = QChar(StandInStart) + QString::number(m_bytes.size()) +
+                                    QChar(StandInEnd) + QFile::decodeName(value);
+            m_bytes.append(value);
+            m_forParser[i] = QString::fromLatin1(raw[i].left(equals + 1)) + standIn;
+        }
+    }
+
+    const QStringList& forParser() const { return m_forParser; }
+
+    // The bytes of a value the parser gave back.
+    QByteArray bytesOf(const QString& value) const {
+        const qsizetype end = value.indexOf(QChar(StandInEnd));
+        if (!value.startsWith(QChar(StandInStart)) || end < 0)
+            return QFile::encodeName(value);
+        return m_bytes.value(value.mid(1, end - 1).toInt());
+    }
+    // The value as messages show it.
+    QString shownOf(const QString& value) const { return shown(bytesOf(value)); }
+
+private:
+    static constexpr char16_t StandInStart = 0xE000; // private use: no name has them
+    static constexpr char16_t StandInEnd = 0xE001;
+    QStringList m_forParser;
+    QList<QByteArray> m_bytes;
+};
 
 void writeText(int fd, const QString& text) {
     writeAll(fd, text.toUtf8(), QStringLiteral("to standard output"));
@@ -793,16 +856,17 @@ namespace {
 // Several inputs in one run share its start, its fonts and the glyphs drawn so far. Each
 // is converted as if given alone; one that fails is reported with its name, and the rest
 // go on. The exit status is the worst of them.
-int renderEach(const Options& options, RenderIo& io) {
+int renderEach(const Options& options, const ArgumentBytes& arguments, RenderIo& io) {
     int status = 0;
     int failed = 0;
     for (const QString& input : options.inputs) {
         Options one = options;
-        one.input = input;
-        one.inputName = rawArgument(io.rawArguments, input);
-        one.output = outputOfOneOf(options, input);
+        one.inputName = arguments.bytesOf(input);
+        one.input = shown(one.inputName);
+        one.outputName = outputOfOneOf(options, one.inputName);
+        one.output = shown(one.outputName);
         const auto report = [&](const QString& message, int exitCode) {
-            tell(io, input + QStringLiteral(": ") + message);
+            tell(io, one.input + QStringLiteral(": ") + message);
             status = std::max(status, exitCode);
             ++failed;
         };
@@ -824,10 +888,21 @@ int renderEach(const Options& options, RenderIo& io) {
 
 int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
     try {
-        Options options = parseArguments(QStringList{QStringLiteral("tovex-render")} + arguments);
-        if (options.inputs.size() > 1)
-            return renderEach(options, io);
-        options.inputName = rawArgument(io.rawArguments, options.input);
+        const ArgumentBytes bytes(arguments, io.rawArguments);
+        Options options =
+            parseArguments(QStringList{QStringLiteral("tovex-render")} + bytes.forParser());
+        options.outputName =
+            options.output.isEmpty() ? QByteArray() : bytes.bytesOf(options.output);
+        options.output = bytes.shownOf(options.output);
+        if (options.inputs.size() > 1) {
+            QList<QByteArray> inputs;
+            for (const QString& input : options.inputs)
+                inputs.append(bytes.bytesOf(input));
+            checkSeveralInputs(options, inputs);
+            return renderEach(options, bytes, io);
+        }
+        options.inputName = bytes.bytesOf(options.input);
+        options.input = shown(options.inputName);
         return render(options, io);
     } catch (const CommandEnd& end) {
         if (end.exitCode == 0) {
