@@ -177,14 +177,29 @@ public:
         return 0;
     }
 
+    // 0, or the errno of the file's making or of a failed write.
+    int error() const { return m_error; }
+
+    // Writes more of the content: 0, or the errno of a failure.
+    int append(const QByteArray& bytes) {
+        if (m_error == 0)
+            m_error = WriteAllToDescriptor(m_fd, bytes);
+        return m_error;
+    }
+
+    // Puts the content on the disk and closes the file: 0, or the errno of a failure.
+    int finish() {
+        if (m_error == 0 && (::fdatasync(m_fd) != 0 || ::close(std::exchange(m_fd, -1)) != 0))
+            m_error = errno;
+        return m_error;
+    }
+
 private:
     // Writes everything and puts it on the disk; the errno of a failure, else 0.
     int writeAll(const QByteArray& bytes) {
-        if (const int error = WriteAllToDescriptor(m_fd, bytes))
+        if (const int error = append(bytes))
             return error;
-        if (::fdatasync(m_fd) != 0 || ::close(std::exchange(m_fd, -1)) != 0)
-            return errno;
-        return 0;
+        return finish();
     }
 
     const TargetFolder& m_folder;
@@ -226,6 +241,38 @@ bool WriteFileInOnePiece(const QByteArray& nativePath, const QByteArray& bytes,
     if (const int error = file.nameOverTarget())
         cannotCreate(path, SystemReason(error));
     return true;
+}
+
+// The folder and the temporary file of a file written piece by piece; the file keeps the
+// permissions of the one it replaces.
+struct FileBeingWritten::Parts {
+    explicit Parts(const QByteArray& path)
+        : folder(path)
+        , temp(folder) {
+        struct stat existing {};
+        if (folder.lookUp(existing) && S_ISREG(existing.st_mode))
+            temp.setMode(existing.st_mode & 07777);
+    }
+    TargetFolder folder;
+    SiblingTempFile temp;
+};
+
+FileBeingWritten::FileBeingWritten(const QString& path)
+    : m_parts(std::make_unique<Parts>(QFile::encodeName(path))) {}
+
+FileBeingWritten::~FileBeingWritten() = default;
+
+bool FileBeingWritten::append(const char* data, qsizetype size) {
+    return m_parts->temp.append(QByteArray::fromRawData(data, size)) == 0;
+}
+
+bool FileBeingWritten::commit() {
+    struct stat named {};
+    if (m_parts->folder.fd() >= 0 &&
+        ::fstatat(m_parts->folder.fd(), m_parts->folder.name().constData(), &named, 0) == 0 &&
+        (S_ISDIR(named.st_mode) || !(named.st_mode & S_IWUSR)))
+        return false; // a folder, or a read-only file (through a link too), stays as it is
+    return m_parts->temp.finish() == 0 && m_parts->temp.nameOverTarget() == 0;
 }
 
 void RemoveTemporaryFilesOnSignals() {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include <sys/types.h>
 
 struct stat;
@@ -44,6 +46,27 @@ bool WriteFileInOnePiece(const QByteArray& nativePath, const QByteArray& bytes,
 // any other failure, again without a partial or temporary file. The file gets the
 // permissions a newly created file gets (0666 less the umask).
 bool CreateFileInOnePiece(const QString& path, const QByteArray& bytes);
+
+// A file written piece by piece as its content arrives (a download), given its name only
+// once whole, as WriteFileInOnePiece gives it: in the folder as it was when writing began,
+// in place of whatever has the name (a link is replaced, never written through; a folder
+// or a read-only file is not). Dropped without commit(), it leaves nothing behind.
+class FileBeingWritten {
+public:
+    explicit FileBeingWritten(const QString& path);
+    ~FileBeingWritten();
+    FileBeingWritten(const FileBeingWritten&) = delete;
+    FileBeingWritten& operator=(const FileBeingWritten&) = delete;
+
+    // False when the file cannot be made or written; nothing more is written after that.
+    bool append(const char* data, qsizetype size);
+    // Puts the content on the disk and gives it the name; false on any failure.
+    bool commit();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 // From now on, SIGINT, SIGTERM and SIGHUP (whose default is to end the program) remove the
 // temporary files being written before the program ends of them, so that no

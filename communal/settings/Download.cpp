@@ -1,7 +1,6 @@
 #include "communal/settings/Download.h"
 
 #include "communal/FileWriting.h"
-#include "communal/TovexError.h"
 
 #include <QUrl>
 
@@ -20,9 +19,11 @@ using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
 using Clock = std::chrono::steady_clock;
 
-// The body as it arrives; at most maxBytes (a few MiB), written to the file once whole.
+// The body goes to a temporary file beside the target as it arrives, and is abandoned at
+// the size cap.
 struct Sink {
-    QByteArray body;
+    FileBeingWritten* file = nullptr;
+    qint64 written = 0;
     qint64 maxBytes = 0;
 };
 
@@ -72,9 +73,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) noexcept {
         Sink* sink = &transfer->sink;
         const auto bytes = static_cast<qint64>(size * count);
         // The declared length may be missing, so the cap is also checked here.
-        if (bytes > sink->maxBytes - sink->body.size())
+        if (bytes > sink->maxBytes - sink->written)
             return 0;
-        sink->body.append(data, bytes);
+        if (!sink->file->append(data, bytes))
+            return 0;
+        sink->written += bytes;
         return size * count;
     } catch (...) {
         return 0;
@@ -154,8 +157,12 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     if (!curl)
         return false;
 
+    // Written beside the target and renamed over it only when whole: a symbolic link of that
+    // name (a cache file, SetConfig.ini) is replaced, never written through, so a server
+    // cannot reach the link's target; a failure leaves the target as it was.
+    FileBeingWritten file(filePath);
     Transfer transfer;
-    transfer.sink.maxBytes = limits.maxBytes;
+    transfer.sink = {&file, 0, limits.maxBytes};
     transfer.pace.perSecond = limits.stallBytesPerSecond;
     transfer.pace.window = std::chrono::seconds(limits.stallSeconds);
     transfer.cancelled = limits.cancelled;
@@ -167,15 +174,7 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return false;
-    // Written beside the target and renamed over it: a symbolic link of that name (a cache
-    // file, SetConfig.ini) is replaced, never written through, so a server cannot reach the
-    // link's target; a failure leaves the target as it was.
-    try {
-        WriteFileInOnePiece(filePath, transfer.sink.body);
-        return true;
-    } catch (const TovexError&) {
-        return false;
-    }
+    return file.commit();
 }
 
 } // namespace
