@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
 namespace {
 struct Result {
     int exitCode = -1;
@@ -28,6 +33,12 @@ Result run(const QStringList& arguments, bool withClipboard = true) {
         };
     result.exitCode = RunRenderCommand(arguments, io);
     return result;
+}
+
+// The command with nothing reported: for runs whose outcome is not the point.
+void RunRenderCommandQuietly(const QStringList& arguments) {
+    RenderIo io;
+    RunRenderCommand(arguments, io);
 }
 
 // Paragraphs of Chinese prose, each wrapping over several display lines.
@@ -150,6 +161,43 @@ private slots:
         QCOMPARE(numbers[1].bottom(), numbers[0].bottom());
         QVERIFY(qAbs(numbers[1].right() - numbers[0].right()) <= 1);
         QVERIFY(numbers[0].right() <= size.width() - pitch);
+    }
+
+    // Links swapped on a thread while the command writes, again and again: a link between
+    // /dev/null and the input (-o s), a folder link between another folder and . (-o
+    // d/in.txt). Whatever the timing, the input stays what it was.
+    void swappedLinksNeverReachTheInput_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("targets"); // what the link "s" or "d" is swapped between
+        QTest::newRow("a link between a device and the input")
+            << "s" << QStringList{"/dev/null", "in.txt"};
+        QTest::newRow("a folder link between another folder and .")
+            << "d/in.txt" << QStringList{"other", "."};
+    }
+    void swappedLinksNeverReachTheInput() {
+        QFETCH(QString, output);
+        QFETCH(QStringList, targets);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("other"));
+        const QByteArray text = QStringLiteral("输入的文字").toUtf8();
+        WriteFileBytes(dir.filePath("in.txt"), text);
+        const QByteArray link = QFile::encodeName(dir.filePath(output.section('/', 0, 0)));
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            for (int i = 0; !done; ++i) {
+                const QByteArray fresh = link + ".new";
+                ::unlink(fresh.constData());
+                if (::symlink(QFile::encodeName(targets[i % 2]).constData(), fresh.constData()) ==
+                    0)
+                    ::rename(fresh.constData(), link.constData());
+            }
+        });
+        for (int run = 0; run < 300; ++run)
+            RunRenderCommandQuietly(
+                {"--no-footer", dir.filePath("in.txt"), "-o", dir.filePath(output)});
+        done = true;
+        swapper.join();
+        QCOMPARE(ReadFileBytes(dir.filePath("in.txt")), text);
     }
 
     // The first piece goes to the clipboard as PNG, and as the JPEG written when the output
