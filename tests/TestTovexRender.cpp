@@ -567,6 +567,12 @@ private slots:
             QVERIFY(ReadFileBytes(dir.filePath(QStringLiteral("out/post%1.jpg").arg(i + 1))) ==
                     expectedJpeg(AppendFooter(texts[i]), windowText(), windowBase()));
 
+        QVERIFY(QDir(dir.path()).mkdir("dir"));
+        r = render(inputs.mid(0, 1) + QStringList{"--output-dir", dir.filePath("dir")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(ReadFileBytes(dir.filePath("dir/post1.jpg")) ==
+                ReadFileBytes(dir.filePath("out/post1.jpg")));
+
         r = render(inputs); // beside each text
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());

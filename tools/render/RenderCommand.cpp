@@ -68,9 +68,10 @@ struct CommandEnd {
 struct Options {
     QStringList inputs; // as given; render() works on one, `input`
     QString input;
-    QByteArray inputName;  // the input's name as given, bytes that need not be UTF-8
-    QByteArray outputName; // -o's name as given, bytes; empty as output is
-    QString output;        // empty: beside the input, or standard output for input "-"
+    QByteArray inputName;        // the input's name as given, bytes that need not be UTF-8
+    QByteArray outputName;       // -o's name as given, bytes; empty as output is
+    bool outputIsFolder = false; // --output-dir: the pictures go into it under their names
+    QString output;              // empty: beside the input, or standard output for input "-"
     QFont font;
     qreal scale = 1;
     std::optional<QColor> color;
@@ -235,6 +236,11 @@ Options parseArguments(const QStringList& arguments) {
     const QCommandLineOption output({"o", "output"},
                                     TovexRender::tr("Write FILE (- for standard output)."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption outputDir(
+        "output-dir",
+        TovexRender::tr("Write each picture into DIR under its text's name (for several inputs "
+                        "-o DIR does the same)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption font("font", TovexRender::tr("Font family (default Tahoma)."),
                                   QStringLiteral("FAMILY"),
                                   QString::fromLatin1(DefaultTextBoxFace));
@@ -290,10 +296,11 @@ Options parseArguments(const QStringList& arguments) {
                                          TovexRender::tr("List the presets and exit."));
     const QCommandLineOption copy(
         "copy", TovexRender::tr("Also put the (first) picture on the desktop's clipboard."));
-    parser.addOptions({help,     version,     output,    font,   size,        bold,
-                       italic,   underline,   strikeout, color,  background,  scale,
-                       noFooter, encoding,    maxHeight, card,   number,      format,
-                       quality,  subsampling, maxBytes,  preset, listPresets, copy});
+    parser.addOptions({help,        version,    output, outputDir,   font,
+                       size,        bold,       italic, underline,   strikeout,
+                       color,       background, scale,  noFooter,    encoding,
+                       maxHeight,   card,       number, format,      quality,
+                       subsampling, maxBytes,   preset, listPresets, copy});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  TovexRender::tr("The text file, or -. Several text files are "
                                                  "converted one after another in one run, each "
@@ -318,6 +325,12 @@ Options parseArguments(const QStringList& arguments) {
     o.input = inputs.first();
     o.inputName = QFile::encodeName(o.input);
     o.output = parser.value(output);
+    if (parser.isSet(outputDir)) {
+        if (parser.isSet(output))
+            usageError(TovexRender::tr("-o and --output-dir: give one of them"));
+        o.output = parser.value(outputDir);
+        o.outputIsFolder = true;
+    }
     o.outputName = QFile::encodeName(o.output);
     if (parser.isSet(preset)) {
         o.preset = FindRenderPreset(parser.value(preset));
@@ -903,6 +916,10 @@ int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
         }
         options.inputName = bytes.bytesOf(options.input);
         options.input = shown(options.inputName);
+        if (options.outputIsFolder && options.input != QLatin1String("-")) {
+            options.outputName = outputOfOneOf(options, options.inputName);
+            options.output = shown(options.outputName);
+        }
         return render(options, io);
     } catch (const CommandEnd& end) {
         if (end.exitCode == 0) {

@@ -331,5 +331,13 @@
         <source>%1 of %2 texts converted</source>
         <translation>共 %2 段文字，转换了 %1 段</translation>
     </message>
+    <message>
+        <source>Write each picture into DIR under its text&apos;s name (for several inputs -o DIR does the same).</source>
+        <translation>把每张图片以其文本的名字写入 DIR（有多个输入时 -o DIR 也一样）。</translation>
+    </message>
+    <message>
+        <source>-o and --output-dir: give one of them</source>
+        <translation>-o 和 --output-dir 只能给出其一</translation>
+    </message>
 </context>
 </TS>
