@@ -163,7 +163,7 @@ private slots:
         QVERIFY(numbers[0].right() <= size.width() - pitch);
     }
 
-    // Links swapped on a thread while the command writes, again and again: a link between
+    // Links swapped on a thread while the command writes, 500 times: a link between
     // /dev/null and the input (-o s), a folder link between another folder and . (-o
     // d/in.txt). Whatever the timing, the input stays what it was.
     void swappedLinksNeverReachTheInput_data() {
@@ -192,7 +192,7 @@ private slots:
                     ::rename(fresh.constData(), link.constData());
             }
         });
-        for (int run = 0; run < 300; ++run)
+        for (int run = 0; run < 500; ++run)
             RunRenderCommandQuietly(
                 {"--no-footer", dir.filePath("in.txt"), "-o", dir.filePath(output)});
         done = true;

@@ -131,6 +131,8 @@ private slots:
             << QStringList{"--preset", "fax", in} << "unknown preset fax" << 2;
         QTest::newRow("several pictures to standard output")
             << QStringList{"--max-height", "500", in, "-o", "-"} << "give -o NAME" << 2;
+        QTest::newRow("several pictures of standard input")
+            << QStringList{"--max-height", "500", "-"} << "give -o NAME" << 2;
         QTest::newRow("byte budget for PNG")
             << QStringList{"--max-bytes", "5M", in, "-o", path("p.png")} << "does not apply to PNG"
             << 2;
@@ -573,6 +575,11 @@ private slots:
         QVERIFY(ReadFileBytes(dir.filePath("dir/post1.jpg")) ==
                 ReadFileBytes(dir.filePath("out/post1.jpg")));
 
+        // Standard input once among them: its picture to standard output.
+        r = render({inputs[1], "-"}, texts[0].toUtf8());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out == expectedJpeg(AppendFooter(texts[0]), windowText(), windowBase()));
+
         r = render(inputs); // beside each text
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
@@ -580,7 +587,7 @@ private slots:
             QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("post%1.jpg").arg(i + 1))));
 
         for (const QStringList& refused :
-             {QStringList{inputs[0], "-"}, QStringList{inputs[0], inputs[0]},
+             {QStringList{inputs[0], "-", "-"}, QStringList{inputs[0], inputs[0]},
               QStringList{"--copy", inputs[0], inputs[1]},
               QStringList{inputs[0], inputs[1], "-o", dir.filePath("one.jpg")}}) {
             r = render(refused);

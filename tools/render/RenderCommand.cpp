@@ -200,11 +200,12 @@ QByteArray absoluteStem(const QByteArray& folder, const QByteArray& base) {
     return path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
 }
 
-// Several inputs, each converted as if it were given alone: no standard input, no single
-// output name, no clipboard, and no two inputs whose pictures would have one name.
+// Several inputs, each converted as if it were given alone: standard input once at most
+// (its picture to standard output), no single output name, no clipboard, and no two inputs
+// whose pictures would have one name.
 void checkSeveralInputs(const Options& o, const QList<QByteArray>& inputs) {
-    if (o.inputs.contains(QStringLiteral("-")))
-        usageError(TovexRender::tr("standard input (-) can only be the one input"));
+    if (o.inputs.count(QStringLiteral("-")) > 1)
+        usageError(TovexRender::tr("standard input (-) can be given once"));
     if (o.copy)
         usageError(TovexRender::tr("--copy takes one input"));
     struct stat folder {};
@@ -213,6 +214,8 @@ void checkSeveralInputs(const Options& o, const QList<QByteArray>& inputs) {
         usageError(TovexRender::tr("with several inputs, -o names the folder for their pictures"));
     QMap<QByteArray, QByteArray> pictures;
     for (const QByteArray& input : inputs) {
+        if (input == "-")
+            continue; // its picture goes to standard output
         const QByteArray folderOfPicture =
             o.outputName.isEmpty() ? partsOf(input).folder : o.outputName;
         const QByteArray stem = absoluteStem(folderOfPicture, partsOf(input).base);
@@ -395,7 +398,8 @@ Options parseArguments(const QStringList& arguments) {
                                          "quality, which a PNG does not have: write a .jpg")
                              .arg(o.preset->name)
                              .arg(o.maxBytes));
-    if ((o.maxHeight || o.card) && o.output == QLatin1String("-"))
+    if ((o.maxHeight || o.card) &&
+        (o.output == QLatin1String("-") || (o.output.isEmpty() && o.input == QLatin1String("-"))))
         usageError(TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
     o.copy = parser.isSet(copy);
     return o;
@@ -471,8 +475,12 @@ QByteArray readInput(const Options& o, int standardInputFd, FileId& identity) {
 QList<QByteArray> outputNames(const Options& o, int pieces) {
     QByteArray name = o.outputName;
     if (name.isEmpty()) {
-        if (o.input == QLatin1String("-"))
+        if (o.input == QLatin1String("-")) {
+            if (pieces > 1)
+                usageError(
+                    TovexRender::tr("several pictures cannot go to standard output: give -o NAME"));
             return {QByteArray("-")};
+        }
         const NameParts input = partsOf(o.inputName);
         name = input.folder + '/' + input.base + '.' + extensionOf(o);
     }
@@ -876,7 +884,9 @@ int renderEach(const Options& options, const ArgumentBytes& arguments, RenderIo&
         Options one = options;
         one.inputName = arguments.bytesOf(input);
         one.input = shown(one.inputName);
-        one.outputName = outputOfOneOf(options, one.inputName);
+        // Standard input's picture goes to standard output, as when it is the one input.
+        one.outputName =
+            input == QLatin1String("-") ? QByteArray() : outputOfOneOf(options, one.inputName);
         one.output = shown(one.outputName);
         const auto report = [&](const QString& message, int exitCode) {
             tell(io, one.input + QStringLiteral(": ") + message);

@@ -308,10 +308,6 @@
         <translation>这些同名图片是以前生成的，不是这段文字的：%1（共 %2 张）</translation>
     </message>
     <message>
-        <source>standard input (-) can only be the one input</source>
-        <translation>标准输入（-）只能是唯一的输入</translation>
-    </message>
-    <message>
         <source>--copy takes one input</source>
         <translation>--copy 只能用于一个输入</translation>
     </message>
@@ -338,6 +334,10 @@
     <message>
         <source>-o and --output-dir: give one of them</source>
         <translation>-o 和 --output-dir 只能给出其一</translation>
+    </message>
+    <message>
+        <source>standard input (-) can be given once</source>
+        <translation>标准输入（-）只能给出一次</translation>
     </message>
 </context>
 </TS>
