@@ -531,7 +531,9 @@ private slots:
             "mkdir all; \"$0\" \"${n[@]/%/.txt}\" -o all; "
             "for i in 0 1 2; do cmp \"all/${n[$i]}.jpg\" picture$i.jpg; done; "
             "printf AAA > $'a\\xff.txt'; printf BBB > $'a\\xfe.txt'; "
-            "\"$0\" $'a\\xff.txt' -o $'a\\xfe.txt'; cat $'a\\xfe.txt' > read.jpg");
+            "\"$0\" $'a\\xff.txt' -o $'a\\xfe.txt'; cat $'a\\xfe.txt' > read.jpg; "
+            // QTemporaryDir cannot name what is not UTF-8 to remove it.
+            "LC_ALL=C find . -depth -name '*[! -~]*' -delete");
         QProcess p;
         p.setWorkingDirectory(dir.path());
         p.start("bash", {"-c", script, QString::fromUtf8(BinaryDir) + "/tovex-render"});
@@ -543,6 +545,34 @@ private slots:
                                  windowBase()));
         QVERIFY(ReadFileBytes(dir.filePath("read.jpg")) ==
                 expectedJpeg(AppendFooter(QStringLiteral("AAA")), windowText(), windowBase()));
+    }
+
+    // Names a file system allows, however awkward: each text's picture beside it under its
+    // own name, as bytes.
+    void awkwardNames_data() {
+        QTest::addColumn<QString>("name"); // as bash's $'...' writes it, without the extension
+        QTest::newRow("GBK bytes") << "\\xd6\\xd0\\xce\\xc4";
+        QTest::newRow("invalid UTF-8") << "a\\xff\\xfe";
+        QTest::newRow("a line break") << "two\\nlines";
+        QTest::newRow("a leading -") << "-dash";
+        QTest::newRow("251 bytes, 255 with .txt") << QString(251, QLatin1Char('n'));
+        QTest::newRow("80 Chinese characters and .txt")
+            << QStringLiteral("\\xe9\\x95\\xbf").repeated(80);
+    }
+    void awkwardNames() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString script =
+            QStringLiteral("set -e; n=$'%1'; printf '名字' > \"$n.txt\"; \"$0\" -- \"$n.txt\"; "
+                           "cat -- \"$n.jpg\" > picture.jpg; rm -f -- \"$n.txt\" \"$n.jpg\"")
+                .arg(name);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start("bash", {"-c", script, QString::fromUtf8(BinaryDir) + "/tovex-render"});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY(ReadFileBytes(dir.filePath("picture.jpg")) ==
+                expectedJpeg(AppendFooter(QStringLiteral("名字")), windowText(), windowBase()));
     }
 
     // Many texts in one run: each picture as a run of its own would make it, beside its
