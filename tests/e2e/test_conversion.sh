@@ -23,8 +23,11 @@ e2e_serve_clipboard "$E2E_TMP/clip.txt"
 
 # Memo1 lies at 0,101 (558 x 345) in the client area; BitBtn1 at 38,504 (75 x 25).
 xdotool mousemove $((client_x + 200)) $((client_y + 200)) click 1
+# The press waits until the pasted text shows in the box's first lines.
+box=($((client_x + 10)) $((client_y + 110)) 400 40)
+empty=$(e2e_area_sum "${box[@]}")
 xdotool key --clearmodifiers ctrl+v
-e2e_wait_idle
+e2e_wait_area_change "${box[@]}" "$empty"
 xdotool mousemove $((client_x + 38 + 37)) $((client_y + 504 + 12)) click 1
 
 e2e_wait_window "Tovex" >/dev/null
