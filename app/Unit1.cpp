@@ -9,6 +9,7 @@
 #include "app/platform/SkinFrame.h"
 #include "app/platform/StatusPanes.h"
 #include "communal/AnsiText.h"
+#include "communal/AppTitle.h"
 #include "communal/BuildSettings.h"
 #include "communal/Fonts.h"
 #include "communal/PicFolder.h"
@@ -49,7 +50,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent) {
     EnsureTahoma();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("青禾长微博单机版V1.10"));
+    setWindowTitle(WindowCaption());
     setWindowIcon(ProgramIcon());
     setFont(tahoma(11));
     setStyleSheet(SkinStyleSheet());

@@ -1,5 +1,7 @@
 #include "communal/AppTitle.h"
 
+#include "communal/BuildSettings.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -19,4 +21,8 @@ QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
+}
+
+QString WindowCaption() {
+    return QStringLiteral("青禾长微博单机版V") + QString::fromLatin1(BuildSettings::Version);
 }

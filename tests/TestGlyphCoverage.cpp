@@ -1,6 +1,5 @@
 #include "communal/Fonts.h"
 #include "communal/render/BlankGlyphFallback.h"
-#include "communal/render/MemoDocumentLayout.h"
 #include "communal/render/TextPicture.h"
 #include "tests/util/TextPictureSources.h"
 
