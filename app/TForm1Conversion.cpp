@@ -43,7 +43,7 @@ void removeFiles(const QStringList& paths) {
 
 void TForm1::BitBtn1Click(QObject*) {
     if (!FitsLengthLimit(Memo1->toPlainText())) {
-        MessageBoxes::information(QStringLiteral("文字太长！"));
+        MessageBoxes::information(QString::fromUtf16(TooLongMessage));
         return;
     }
     const QString stamp = StampName(); // once: both files and the message use it

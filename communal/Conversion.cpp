@@ -4,6 +4,7 @@
 
 #include "communal/AnsiText.h"
 #include "communal/BuildSettings.h"
+#include "communal/PicFolder.h"
 
 bool FitsLengthLimit(const QString& text) {
     return AnsiByteLength(text) <= MaxConvertedBytes;
@@ -49,7 +50,7 @@ QString AppendFooter(QString text) {
 }
 
 QString SavedMessage(const QString& stamp) {
-    return SavedMessage(QStringLiteral("Pic"), stamp);
+    return SavedMessage(QString::fromLatin1(PicFolderName), stamp);
 }
 
 QString SavedMessage(const QString& folderName, const QString& stamp) {

@@ -9,6 +9,8 @@
 
 // Longest text, in AnsiByteLength bytes, that is converted.
 inline constexpr qsizetype MaxConvertedBytes = 100000;
+// What a longer text is refused with.
+inline constexpr char16_t TooLongMessage[] = u"文字太长！";
 bool FitsLengthLimit(const QString& text);
 
 // "yyyy年mm月dd日hh时nn分ss秒" of the given local time, seconds' fraction dropped:

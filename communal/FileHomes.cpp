@@ -35,7 +35,8 @@ bool IsInstalled(const FolderFacts& facts) {
 
 FileHomes FileHomesFor(const FolderFacts& facts) {
     if (!IsInstalled(facts)) {
-        return {PicFolderOf(facts.programFolder), QStringLiteral("Pic"), facts.programFolder};
+        return {PicFolderOf(facts.programFolder), QString::fromLatin1(PicFolderName),
+                facts.programFolder};
     }
     const QString pictures = withSlash(facts.userPicturesFolder) + QLatin1String(UserFolderName);
     return {pictures, QDir::toNativeSeparators(pictures),

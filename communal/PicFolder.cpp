@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 QString PicFolderOf(const QString& appDir) {
-    return appDir + QStringLiteral("Pic");
+    return appDir + QString::fromLatin1(PicFolderName);
 }
 
 bool EnsureFolder(const QString& path) {

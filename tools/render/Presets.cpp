@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-// The figures and where they come from are in the README's preset table; the purposes are
+// The figures and where they come from are in docs/tovex-render.md's preset table; the purposes are
 // translated in the context TovexRender.
 const std::vector<RenderPreset>& RenderPresets() {
     static const std::vector<RenderPreset> presets{

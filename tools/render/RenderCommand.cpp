@@ -728,10 +728,10 @@ int render(Options o, RenderIo& io) {
     FileId input;
     const QByteArray bytes = readInput(o, io.standardInput, input);
     if (bytes.size() > MaxInputBytes)
-        failure(QStringLiteral("文字太长！"));
+        failure(QString::fromUtf16(TooLongMessage));
     QString text = decodeText(bytes, o.encoding);
     if (!FitsLengthLimit(text))
-        failure(QStringLiteral("文字太长！"));
+        failure(QString::fromUtf16(TooLongMessage));
     if (o.footer)
         text = AppendFooter(text);
 
