@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "communal/settings/CurlLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,10 +12,7 @@
 
 namespace {
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -112,35 +109,35 @@ long withinDeadline(long limitMs, const DownloadLimits& limits) {
     return std::clamp<long>(static_cast<long>(left.count()), 1, limitMs);
 }
 
-bool setOptions(CURL* curl, const QByteArray& url, const DownloadLimits& limits,
-                Transfer& transfer) {
-    bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.constData()) == CURLE_OK;
+bool setOptions(const CurlLibrary& api, CURL* curl, const QByteArray& url,
+                const DownloadLimits& limits, Transfer& transfer) {
+    bool ok = api.easySetopt(curl, CURLOPT_URL, url.constData()) == CURLE_OK;
 #if LIBCURL_VERSION_NUM >= 0x075500
-    ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
 #else
-    ok = ok &&
-         curl_easy_setopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) ==
+    ok =
+        ok && api.easySetopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS) ==
                    CURLE_OK;
 #endif
-    ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                                withinDeadline(limits.connectTimeoutMs, limits)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                                withinDeadline(limits.totalTimeoutMs, limits)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                                static_cast<curl_off_t>(limits.maxBytes)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &takeHeader) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkPace) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                              withinDeadline(limits.connectTimeoutMs, limits)) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_TIMEOUT_MS,
+                              withinDeadline(limits.totalTimeoutMs, limits)) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                              static_cast<curl_off_t>(limits.maxBytes)) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &writeBody) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_HEADERFUNCTION, &takeHeader) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &checkPace) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
+    ok = ok && api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     return ok;
 }
 
@@ -150,10 +147,10 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
         return false;
     if (pastDeadline(limits))
         return false;
-    static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (globalInit != CURLE_OK)
+    const CurlLibrary* api = LoadedCurl();
+    if (!api)
         return false;
-    const CurlHandle curl(curl_easy_init());
+    const CurlHandle curl(api->easyInit(), api->easyCleanup);
     if (!curl)
         return false;
 
@@ -166,12 +163,12 @@ bool transfer(const QString& url, const QString& filePath, const DownloadLimits&
     transfer.pace.perSecond = limits.stallBytesPerSecond;
     transfer.pace.window = std::chrono::seconds(limits.stallSeconds);
     transfer.cancelled = limits.cancelled;
-    if (!setOptions(curl.get(), parsed.toEncoded(), limits, transfer))
+    if (!setOptions(*api, curl.get(), parsed.toEncoded(), limits, transfer))
         return false;
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
+    if (api->easyPerform(curl.get()) != CURLE_OK)
         return false;
     long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    api->easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return false;
     return file.commit();
