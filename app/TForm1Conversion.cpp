@@ -7,7 +7,6 @@
 #include "communal/Conversion.h"
 #include "communal/FileErrors.h"
 #include "communal/FileWriting.h"
-#include "communal/render/BlankGlyphFallback.h"
 #include "communal/render/PictureSplit.h"
 
 #include <QFile>
@@ -75,8 +74,7 @@ void TForm1::BitBtn1Click(QObject*) {
         for (const QString& picture : pictures)
             names.append(picture.mid(folder.size()));
         MessageBoxes::information(
-            SavedMessage(m_homes.pictureFolderName, names,
-                         BlankGlyphFallback(Memo1->font()).undrawable(Memo1->toPlainText())));
+            SavedMessage(m_homes.pictureFolderName, names, Memo1->undrawableCharacters()));
         return;
     }
 }

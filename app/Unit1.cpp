@@ -211,8 +211,7 @@ void TForm1::FormShow(QObject*) {
         return;
     }
     m_bannersWaitForDownloads = true;
-    FillLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, m_site);
-    FillLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, m_site);
+    fillBannersFromDisk();
 }
 
 bool TForm1::showDownloadsRunning() const {
@@ -245,9 +244,13 @@ void TForm1::showDownloadsEnded() {
     fillBanners();
 }
 
-void TForm1::fillBanners() {
+void TForm1::fillBannersFromDisk() {
     FillLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, m_site);
     FillLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, m_site);
+}
+
+void TForm1::fillBanners() {
+    fillBannersFromDisk();
     ++ShowCount;
 }
 

@@ -111,6 +111,7 @@ private:
     void createStatusBar(QWidget* client);
     void connectHandlers();
     void startShowDownloads(bool withBanners);
+    void fillBannersFromDisk();
     void fillBanners();
     void showDownloadsEnded();
 

@@ -87,6 +87,10 @@ void TMemo::removeAllText() {
     setTextCursor(cursor);
 }
 
+QString TMemo::undrawableCharacters() const {
+    return m_layout->blankGlyphFallback().undrawable(toPlainText());
+}
+
 void TMemo::withdrawLastStep() {
     undo();
     document()->clearUndoRedoStacks(QTextDocument::RedoStack);

@@ -35,6 +35,10 @@ public:
     // Takes the last undo step back and forgets it: no redo brings it again.
     void withdrawLastStep();
 
+    // The characters of the text that no installed face draws (at most ten), as the box's
+    // layout judges them (BlankGlyphFallback::undrawable).
+    QString undrawableCharacters() const;
+
 signals:
     // A double-click in the text area (not on the scroll bar).
     void doubleClicked();

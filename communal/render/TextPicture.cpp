@@ -25,6 +25,10 @@ TextPicture::TextPicture(const TextPictureSource& source)
 
 TextPicture::~TextPicture() = default;
 
+QString TextPicture::undrawableCharacters() const {
+    return m_layout->blankGlyphFallback().undrawable(m_source.text);
+}
+
 int TextPicture::lineHeight() const {
     return m_layout->pitch();
 }

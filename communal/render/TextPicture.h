@@ -84,6 +84,10 @@ public:
 
     PicturePiece whole() const { return {0, m_lines, {}}; }
 
+    // The characters of the text that no installed face draws (at most ten): they show as
+    // boxes (BlankGlyphFallback::undrawable).
+    QString undrawableCharacters() const;
+
     // What a band holds before it is painted.
     enum class BandStart {
         Anything,   // paintBand fills it with the background first

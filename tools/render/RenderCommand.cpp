@@ -12,7 +12,6 @@
 #include "communal/FileWriting.h"
 #include "communal/Fonts.h"
 #include "communal/TovexError.h"
-#include "communal/render/BlankGlyphFallback.h"
 #include "communal/render/JpegWriter.h"
 #include "communal/render/MemoLayout.h"
 #include "communal/render/PictureSplit.h"
@@ -719,11 +718,6 @@ bool cutAtFormatLimit(const TextPicture& picture, Options& o) {
     return true;
 }
 
-QString undrawableCharacters(const TextPicture& picture) {
-    BlankGlyphFallback faces(picture.source().font);
-    return faces.undrawable(picture.source().text);
-}
-
 int render(Options o, RenderIo& io) {
     FileId input;
     const QByteArray bytes = readInput(o, io.standardInput, input);
@@ -782,7 +776,7 @@ int render(Options o, RenderIo& io) {
                               ? earlier.front()
                               : earlier.front() + QStringLiteral(" … ") + earlier.back())
                      .arg(earlier.size()));
-    if (const QString missing = undrawableCharacters(picture); !missing.isEmpty())
+    if (const QString missing = picture.undrawableCharacters(); !missing.isEmpty())
         tell(io, TovexRender::tr("no installed font draws %1: the picture shows boxes there")
                      .arg(missing));
     const int count = static_cast<int>(files.size());
