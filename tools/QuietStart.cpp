@@ -1,6 +1,7 @@
 #include "tools/QuietStart.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
@@ -17,18 +18,18 @@ void dropStartUpRemarks(QtMsgType type, const QMessageLogContext& context, const
 } // namespace
 
 void ChooseQtPlatformWithFallback() {
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
-    if (platforms.isEmpty()) {
+    QByteArrayList platforms;
+    if (const QByteArray chosen = qgetenv("QT_QPA_PLATFORM"); !chosen.isEmpty()) {
+        platforms = chosen.split(';');
+    } else {
         if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            platforms += "wayland;";
+            platforms.append("wayland");
         if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            platforms += "xcb;";
-    } else if (!platforms.split(';').contains("offscreen")) {
-        platforms += ';';
+            platforms.append("xcb");
     }
-    if (!platforms.split(';').contains("offscreen"))
-        platforms += "offscreen";
-    qputenv("QT_QPA_PLATFORM", platforms);
+    if (!platforms.contains("offscreen"))
+        platforms.append("offscreen");
+    qputenv("QT_QPA_PLATFORM", platforms.join(';'));
 }
 
 void QuietQtStartUp() {
