@@ -9,6 +9,7 @@
 #include "app/platform/SkinFrame.h"
 #include "app/platform/StatusPanes.h"
 #include "communal/AnsiText.h"
+#include "communal/AppDir.h"
 #include "communal/AppTitle.h"
 #include "communal/BuildSettings.h"
 #include "communal/Fonts.h"
@@ -279,7 +280,7 @@ void TForm1::BitBtn3Click(QObject*) {
 
 void TForm1::btn1Click(QObject*) {
     // The folder as FormCreate makes it ("Pic": this file system tells case apart).
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_homes.pictureFolder));
+    QDesktopServices::openUrl(LocalFolderUrl(m_homes.pictureFolder));
 }
 
 void TForm1::bsfrmMinimize(QObject*) {

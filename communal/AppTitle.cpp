@@ -1,8 +1,8 @@
 #include "communal/AppTitle.h"
 
+#include "communal/AppDir.h"
 #include "communal/BuildSettings.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 QString ApplicationTitleOf(const QString& programFilePath) {
@@ -14,7 +14,7 @@ QString ApplicationTitleOf(const QString& programFilePath) {
 }
 
 QString ApplicationTitle() {
-    return ApplicationTitleOf(QCoreApplication::applicationFilePath());
+    return ApplicationTitleOf(RunningProgramName());
 }
 
 QString ErrorBoxText(const QString& message) {

@@ -246,11 +246,17 @@ private slots:
             << QStringList{"erase", missing} << 2 << QByteArray() << "unknown command";
         QTest::newRow("missing value") << QStringList{"write", missing, "tovexpath", "fname1"} << 2
                                        << QByteArray() << "missing argument";
-        QTest::newRow("unknown option") << QStringList{"read", "--fetch", missing, "a", "b"} << 2
-                                        << QByteArray() << "unknown option --fetch";
+        QTest::newRow("another command's option")
+            << QStringList{"read", "--fetch", missing, "a", "b"} << 2 << QByteArray()
+            << "read does not take --fetch";
+        QTest::newRow("unknown option") << QStringList{"check", "--fecth", missing} << 2
+                                        << QByteArray() << "Unknown option 'fecth'";
         QTest::newRow("--server without its address")
             << QStringList{"check", "--server"} << 2 << QByteArray()
-            << "--server needs the address of the server's folder";
+            << "Missing value after '--server'";
+        QTest::newRow("a value that starts with -")
+            << QStringList{"write", path("dash.ini"), "tovexpath", "fname1", "-x"} << 0
+            << QByteArray() << QString();
         QTest::newRow("-- ends the options")
             << QStringList{"read", "--", missing, "tovexpath", "fname1"} << 0 << QByteArray("\n")
             << QString();

@@ -365,8 +365,8 @@ private slots:
         QTest::addColumn<QString>("shell"); // run by bash in a folder with the text files
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-#ifdef __SANITIZE_ADDRESS__
-        // AddressSanitizer reserves terabytes of address space: no limit on it works, and the
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The sanitizers reserve terabytes of address space: no limit on it works, and the
         // input is finite.
         QTest::newRow("huge input")
             << "head -c 300000000 /dev/urandom | \"$0\" - -o out.jpg" << 1 << "文字太长！";

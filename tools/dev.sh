@@ -155,14 +155,17 @@ case "${1:-}" in
         bash tools/offline.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
         ;;
     threads)
-        # Only the programs whose code runs on two threads: the band encoder and the
-        # renderer that drives it.
+        # Only the programs whose code runs on several threads: the band encoder, the
+        # renderer that drives it, and tovex-render converting several texts side by side
+        # (its test starts the program: a fork after threads, which it execs at once).
         test_setup
         BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
         cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-} -DTOVEX_SANITIZE=thread
-        cmake --build "$BUILD_DIR" -j"$(nproc)" --target test_jpeg_band_encoder test_text_picture
-        export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp}
-        bash tools/offline.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -R '^(test_jpeg_band_encoder|test_text_picture)$'
+        cmake --build "$BUILD_DIR" -j"$(nproc)" --target test_jpeg_band_encoder test_text_picture \
+            tovex-render test_tovex_render
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tools/tsan.supp}
+        bash tools/offline.sh ctest --test-dir "$BUILD_DIR" --output-on-failure \
+            -R '^(test_jpeg_band_encoder|test_text_picture|test_tovex_render)$'
         ;;
     format)
         install_packages clang-format

@@ -1,6 +1,8 @@
 // tovex-render: the window's picture of a text, made without a window (tools/render/).
+#include "communal/AppDir.h"
 #include "communal/BuildSettings.h"
 #include "communal/FileWriting.h"
+#include "tools/ArgumentBytes.h"
 #include "tools/QuietStart.h"
 #include "tools/render/ClipboardOffer.h"
 #include "tools/render/RenderCommand.h"
@@ -31,9 +33,8 @@ int main(int argc, char* argv[]) {
         std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     };
     io.progress = isatty(STDERR_FILENO) != 0;
-    for (int i = 1; i < argc; ++i)
-        io.rawArguments << QByteArray(argv[i]);
-    const QString program = QCoreApplication::applicationFilePath();
+    io.rawArguments = RawArguments(argc, argv);
+    const QString program = RunningProgramFile();
     io.copyToClipboard = [program](const QByteArray& png, const QByteArray& jpeg) {
         return OfferOnClipboard(program, png, jpeg);
     };

@@ -2,6 +2,7 @@
 //   tovex-settings write [--raw] FILE SECTION KEY VALUE
 //   tovex-settings read [--raw] FILE SECTION KEY
 //   tovex-settings check [--fetch] [--server URL] FILE
+//   tovex-settings --help | --version
 // Values are text in the terminal's encoding, stored as the program reads them: GBK bytes
 // (GB18030 for characters GBK lacks). --raw stores and prints the bytes as they are.
 
@@ -18,9 +19,12 @@
 #include "communal/settings/ProductCode.h"
 #include "communal/settings/SettingsCheck.h"
 #include "communal/settings/SettingsFile.h"
+#include "tools/ArgumentBytes.h"
 #include "tools/QuietStart.h"
 
 #include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,15 +47,14 @@ constexpr int ExitUsage = 2;
 constexpr int ExitFailure = 1;
 constexpr char ProgramEncoding[] = "GB18030";
 
-int usage(const char* problem) {
-    std::fprintf(stderr,
-                 "tovex-settings: %s\n"
-                 "usage: tovex-settings write [--raw] FILE SECTION KEY VALUE\n"
-                 "       tovex-settings read [--raw] FILE SECTION KEY\n"
-                 "       tovex-settings check [--fetch] [--server URL] FILE\n",
-                 problem);
-    return ExitUsage;
-}
+constexpr char Usage[] = "usage: tovex-settings write [--raw] FILE SECTION KEY VALUE\n"
+                         "       tovex-settings read [--raw] FILE SECTION KEY\n"
+                         "       tovex-settings check [--fetch] [--server URL] FILE\n";
+
+// A mistake in the arguments: said with the usage, exit status 2.
+struct UsageError {
+    QString problem;
+};
 
 // The terminal's encoding, as the locale names it (UTF-8 on most systems).
 QByteArray terminalEncoding() {
@@ -253,85 +256,158 @@ int check(const QString& file, bool fetch, const QString& server) {
     return clean ? 0 : ExitFailure;
 }
 
-// Takes the options that start the arguments after the command.
-std::vector<QByteArray> takeOptions(std::vector<QByteArray>& args, bool& raw, bool& fetch,
-                                    QByteArray& server, bool allowCheckOptions) {
-    std::vector<QByteArray> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const QByteArray& a = args[i];
-        if (a == "--raw" && !allowCheckOptions) {
-            raw = true;
-        } else if (a == "--fetch" && allowCheckOptions) {
-            fetch = true;
-        } else if (a == "--server" && allowCheckOptions) {
-            if (i + 1 >= args.size())
-                std::exit(usage("--server needs the address of the server's folder"));
-            server = args[++i];
-        } else if (a == "--") { // the end of the options: what follows may start with "-"
-            rest.assign(args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        } else if (a.startsWith("--")) {
-            std::exit(usage(QByteArray("unknown option " + a).constData()));
-        } else {
-            rest.assign(args.begin() + static_cast<long>(i), args.end());
-            break;
-        }
-    }
-    return rest;
-}
-
-int run(int argc, char** argv) {
-    if (argc < 2)
-        return usage("missing command");
-    const QByteArray command(argv[1]);
-    std::vector<QByteArray> args(argv + 2, argv + argc);
+// The command line, with every name and value as the bytes given.
+struct Arguments {
+    QByteArray command; // write, read or check; empty for --help and --version
+    bool help = false;
+    bool version = false;
     bool raw = false;
     bool fetch = false;
-    QByteArray server(BuildSettings::SettingsServerBase);
-    const bool isCheck = command == "check";
-    if (command != "write" && command != "read" && !isCheck)
-        return usage("unknown command");
-    args = takeOptions(args, raw, fetch, server, isCheck);
-    const size_t wanted = command == "write" ? 4 : command == "read" ? 3 : 1;
-    if (args.size() < wanted)
-        return usage("missing argument");
-    if (args.size() > wanted)
-        return usage("too many arguments");
+    QByteArray server = BuildSettings::SettingsServerBase;
+    QList<QByteArray> operands; // FILE and what follows it
+};
 
-    const QString file = QString::fromLocal8Bit(args[0]);
-    if (file.isEmpty())
-        return usage("empty file name");
-    if (isCheck) {
-        std::unique_ptr<QGuiApplication> app;
-        if (fetch) { // the picture readers draw with Qt, which needs an application
-            // Nothing is shown: off screen, whatever desktop there is or is not.
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            QuietQtStartUp();
-            app = std::make_unique<QGuiApplication>(argc, argv);
-        }
-        return check(file, fetch, QString::fromLocal8Bit(server));
+// Parsed as tovex-render's options are (QCommandLineParser: "--server URL" and
+// "--server=URL" alike, "--" ends the options), with names and values kept as bytes. The
+// options stand between the command and FILE, so that a value may start with "-".
+Arguments parseArguments(int argc, char** argv) {
+    const QList<QByteArray> raw = RawArguments(argc, argv);
+    QStringList decoded;
+    for (const QByteArray& argument : raw)
+        decoded.append(QFile::decodeName(argument));
+    const ArgumentBytes bytes(decoded, raw);
+    QStringList words = bytes.forParser();
+    Arguments parsed;
+    if (words.isEmpty())
+        throw UsageError{QStringLiteral("missing command")};
+    const QString command = words.takeFirst();
+    if (command == QLatin1String("-h") || command == QLatin1String("--help")) {
+        parsed.help = true;
+        return parsed;
     }
+    if (command == QLatin1String("-v") || command == QLatin1String("--version")) {
+        parsed.version = true;
+        return parsed;
+    }
+    if (command != QLatin1String("write") && command != QLatin1String("read") &&
+        command != QLatin1String("check"))
+        throw UsageError{QStringLiteral("unknown command %1").arg(bytes.shownOf(command))};
+    parsed.command = command.toLatin1();
 
-    const QString section = QString::fromLocal8Bit(args[1]);
-    const QString key = QString::fromLocal8Bit(args[2]);
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption rawOption(QStringLiteral("raw"), QString());
+    const QCommandLineOption fetch(QStringLiteral("fetch"), QString());
+    const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("URL"));
+    parser.addOptions({help, rawOption, fetch, server});
+    if (!parser.parse(QStringList{QStringLiteral("tovex-settings")} + words))
+        throw UsageError{parser.errorText()};
+    parsed.help = parser.isSet(help);
+    const bool isCheck = parsed.command == "check";
+    for (const QCommandLineOption* option : {&rawOption, &fetch, &server})
+        if (parser.isSet(*option) && (option == &rawOption) == isCheck)
+            throw UsageError{
+                QStringLiteral("%1 does not take --%2").arg(command, option->names().constFirst())};
+    parsed.raw = parser.isSet(rawOption);
+    parsed.fetch = parser.isSet(fetch);
+    if (parser.isSet(server))
+        parsed.server = bytes.bytesOf(parser.value(server));
+    for (const QString& operand : parser.positionalArguments())
+        parsed.operands.append(bytes.bytesOf(operand));
+    const qsizetype wanted = parsed.command == "write" ? 4 : parsed.command == "read" ? 3 : 1;
+    if (!parsed.help && parsed.operands.size() < wanted)
+        throw UsageError{QStringLiteral("missing argument")};
+    if (!parsed.help && parsed.operands.size() > wanted)
+        throw UsageError{QStringLiteral("too many arguments")};
+    return parsed;
+}
+
+// The settings file's name: Qt opens files by names that are text, so a name whose bytes are
+// none in the locale's encoding would open another file; it is refused.
+QString fileName(const QByteArray& bytes) {
+    const QString name = QFile::decodeName(bytes);
+    if (name.isEmpty())
+        throw UsageError{QStringLiteral("empty file name")};
+    if (QFile::encodeName(name) != bytes)
+        throw UsageError{
+            QStringLiteral("%1: the file name is not text in the locale's encoding; rename the "
+                           "file or run under a locale that spells it")
+                .arg(name)};
+    return name;
+}
+
+int check(const Arguments& arguments, int argc, char** argv) {
+    const QString file = fileName(arguments.operands[0]);
+    std::unique_ptr<QGuiApplication> app;
+    if (arguments.fetch) { // the picture readers draw with Qt, which needs an application
+        // Nothing is shown: off screen, whatever desktop there is or is not.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QuietQtStartUp();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return check(file, arguments.fetch, QString::fromLocal8Bit(arguments.server));
+}
+
+int readOrWrite(const Arguments& arguments) {
+    const QString file = fileName(arguments.operands[0]);
+    const QString section = QString::fromLocal8Bit(arguments.operands[1]);
+    const QString key = QString::fromLocal8Bit(arguments.operands[2]);
     if (!IsIniSectionName(section))
-        return usage("section must be a plain name (no surrounding spaces, ']' or line break)");
+        throw UsageError{
+            QStringLiteral("section must be a plain name (no surrounding spaces, ']' or line "
+                           "break)")};
     if (!IsIniKeyName(key))
-        return usage("key must be a plain name (no surrounding spaces, '=' or line break)");
+        throw UsageError{
+            QStringLiteral("key must be a plain name (no surrounding spaces, '=' or line break)")};
     if (QFileInfo(file).size() > MaxSettingsFileBytes)
         tooLarge(file);
     QByteArray result;
-    if (command == "write") {
-        const QByteArray value = raw ? args[3] : storedBytes(args[3]);
+    if (arguments.command == "write") {
+        const QByteArray& typed = arguments.operands[3];
+        const QByteArray value = arguments.raw ? typed : storedBytes(typed);
         IniScrambledValue(file, 1, section, key, value, result);
         return 0;
     }
     IniScrambledValue(file, 0, section, key, QByteArray(), result);
-    QByteArray shown = raw ? result : shownBytes(result);
+    QByteArray shown = arguments.raw ? result : shownBytes(result);
     shown.append('\n');
     std::fwrite(shown.constData(), 1, static_cast<size_t>(shown.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : ExitFailure;
+}
+
+void printHelp() {
+    std::printf(
+        "%s\n"
+        "Writes, reads and checks the scrambled values of a tovex settings file.\n"
+        "\n"
+        "Options (between the command and FILE; -- ends them):\n"
+        "  --raw           write: store VALUE's bytes as they are; read: print the stored bytes\n"
+        "  --fetch         check: also download what the entries name, and the server's copy\n"
+        "                  of the settings file, as the program would\n"
+        "  --server URL    check --fetch: the server's folder that holds the settings file\n"
+        "                  (default %s)\n"
+        "  -h, --help      this text\n"
+        "  -v, --version   the version\n"
+        "\n"
+        "VALUE is text in the terminal's encoding, stored as the program reads it: GBK\n"
+        "(GB18030 for characters GBK lacks). FILE is read up to %lld bytes, the most a\n"
+        "settings file can be.\n",
+        Usage, BuildSettings::SettingsServerBase, static_cast<long long>(MaxSettingsFileBytes));
+}
+
+int run(int argc, char** argv) {
+    const Arguments arguments = parseArguments(argc, argv);
+    if (arguments.help) {
+        printHelp();
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("tovex-settings %s\n", BuildSettings::Version);
+        return 0;
+    }
+    return arguments.command == "check" ? check(arguments, argc, argv) : readOrWrite(arguments);
 }
 
 } // namespace
@@ -341,6 +417,13 @@ int main(int argc, char** argv) {
     RemoveTemporaryFilesOnSignals();
     try {
         return run(argc, argv);
+    } catch (const UsageError& error) {
+        std::fputs(
+            forTerminal(QStringLiteral("tovex-settings: ") + error.problem + QLatin1Char('\n'))
+                .constData(),
+            stderr);
+        std::fputs(Usage, stderr);
+        return ExitUsage;
     } catch (const TovexError& error) {
         fail(error.message());
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The real program under Xvfb in a fresh program folder: a Chinese text pasted into the
-# text box, "开始转换" pressed, the message box confirmed, and both files in Pic.
+# text box, "开始转换" pressed, the message box confirmed, and both files in Pic. The folder's
+# name holds GBK bytes after UTF-8 ones, as an archive made on Windows unpacks here: a
+# name that is no text in the locale, where Pic must still be made and written.
 set -euo pipefail
 TOVEX_BIN=${1:?path of the built tovex}
 source "$(dirname "$0")/lib.sh"
 e2e_init
 e2e_start_xvfb
 
-program_dir="$E2E_TMP/程序 folder"
+program_dir="$E2E_TMP/程序 folder $(printf '\326\320\316\304')"
 e2e_copy_program "$program_dir"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")

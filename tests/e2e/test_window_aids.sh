@@ -12,7 +12,9 @@ e2e_start_xvfb
 e2e_stub_opener
 
 # 1. A file named Pic in the program folder: the window opens all the same.
-program_dir="$E2E_TMP/prog"
+# A folder named in GBK bytes (中文), no text in a UTF-8 locale: the opener gets its own
+# bytes, percent-encoded.
+program_dir="$E2E_TMP/prog-$(printf '\326\320\316\304')"
 e2e_copy_program "$program_dir"
 echo "not a folder" >"$program_dir/Pic"
 e2e_start_program "$program_dir"
@@ -20,7 +22,7 @@ window=$(e2e_wait_window "青禾长微博单机版V1.10")
 [ -f "$program_dir/Pic" ] || e2e_fail "the file named Pic was replaced"
 e2e_stop_program
 
-# 2. "打开目录" (client 173,504, 75 x 25) opens the Pic folder, no message of ours.
+# 2. "打开目录" (client 173,504, 75 x 25) makes and opens the Pic folder, no message of ours.
 rm "$program_dir/Pic"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
@@ -28,7 +30,8 @@ e2e_wait_idle
 e2e_click_client "$window" 210 516
 e2e_wait_lines "$E2E_OPENED" 1
 opened=$(head -n1 "$E2E_OPENED")
-expected="file://$program_dir/Pic"
+[ -d "$program_dir/Pic" ] || e2e_fail "no Pic folder in the program's folder"
+expected="file://$E2E_TMP/prog-%D6%D0%CE%C4/Pic"
 [ "$opened" = "$expected" ] || e2e_fail "opener got '$opened', expected '$expected'"
 e2e_wait_idle
 count=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null | wc -l)

@@ -53,7 +53,7 @@ complete_words() {
     fail "tovex-render --max- completes to '$(complete_words tovex-render --max-)'"
 [ "$(complete_words tovex-render --preset "")" = "x weibo wechat xiaohongshu phone" ] || fail "presets"
 [ "$(complete_words tovex-render --format p)" = "png" ] || fail "formats"
-[ "$(complete_words tovex-settings "")" = "write read check" ] || fail "commands"
+[ "$(complete_words tovex-settings "")" = "write read check --help --version" ] || fail "commands"
 [ "$(complete_words tovex-settings write f.ini tovexl)" = "tovexlink" ] || fail "sections"
 [ "$(complete_words tovex-settings check --f)" = "--fetch" ] || fail "check's options"
 echo PASS

@@ -17,6 +17,7 @@
 #include "communal/render/PictureSplit.h"
 #include "communal/render/PngWriter.h"
 #include "communal/render/TextPicture.h"
+#include "tools/ArgumentBytes.h"
 #include "tools/render/Presets.h"
 
 #include <QCommandLineParser>
@@ -32,13 +33,18 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTranslator>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -305,9 +311,9 @@ Options parseArguments(const QStringList& arguments) {
                        subsampling, maxBytes,   preset, listPresets, copy});
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  TovexRender::tr("The text file, or -. Several text files are "
-                                                 "converted one after another in one run, each "
-                                                 "picture beside its text or in the folder -o "
-                                                 "names."),
+                                                 "converted in one run, side by side on every "
+                                                 "core, each picture beside its text or in the "
+                                                 "folder -o names."),
                                  QStringLiteral("INPUT..."));
     if (!parser.parse(arguments))
         usageError(parser.errorText());
@@ -718,6 +724,17 @@ bool cutAtFormatLimit(const TextPicture& picture, Options& o) {
     return true;
 }
 
+// What the pictures of all texts share, settled once before any is converted: Tahoma from
+// Wine's files where fontconfig lacks it, the font's family, the window's colours.
+void settleLook(Options& o) {
+    EnsureTahoma();
+    if (!QFontDatabase::hasFamily(o.font.family()))
+        usageError(TovexRender::tr("unknown font family \"%1\"").arg(o.font.family()));
+    const QPalette palette = QGuiApplication::palette();
+    o.color = o.color.value_or(palette.color(QPalette::Text));
+    o.background = o.background.value_or(palette.color(QPalette::Base));
+}
+
 int render(Options o, RenderIo& io) {
     FileId input;
     const QByteArray bytes = readInput(o, io.standardInput, input);
@@ -729,15 +746,13 @@ int render(Options o, RenderIo& io) {
     if (o.footer)
         text = AppendFooter(text);
 
-    EnsureTahoma();
-    if (!QFontDatabase::hasFamily(o.font.family()))
-        usageError(TovexRender::tr("unknown font family \"%1\"").arg(o.font.family()));
     TextPictureSource source;
     source.text = text;
+    // A font of this text's own: Qt loads a font's faces into the font object on first use,
+    // which texts converted side by side must not share.
     source.font = TextBoxFont(o.font);
-    const QPalette palette = QGuiApplication::palette();
-    source.textColor = o.color.value_or(palette.color(QPalette::Text));
-    source.backgroundColor = o.background.value_or(palette.color(QPalette::Base));
+    source.textColor = o.color.value();
+    source.backgroundColor = o.background.value();
     source.width = MemoTextAreaWidth();
     source.pixelRatio = o.scale;
     if (o.card) {
@@ -802,48 +817,6 @@ int render(Options o, RenderIo& io) {
     return 0;
 }
 
-// Arguments whose bytes are no text in the locale's encoding (GBK names from a Windows disk
-// under a UTF-8 locale) would all read alike once Qt has decoded them ("a\xff.txt" and
-// "a\xfe.txt" are both "a\uFFFD.txt"). Each reaches the parser as a stand-in that carries its
-// place among the arguments and ends as the name reads (so its extension still tells the
-// format), and names are taken from the bytes again after parsing.
-class ArgumentBytes {
-public:
-    ArgumentBytes(const QStringList& arguments, const QList<QByteArray>& raw)
-        : m_forParser(arguments) {
-        if (raw.size() != arguments.size())
-            return; // not the program's own argv: nothing to pair them with
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            if (QFile::encodeName(arguments[i]) == raw[i])
-                continue;
-            const qsizetype equals = raw[i].startsWith("--") ? raw[i].indexOf('=') : -1;
-            const QByteArray value = raw[i].mid(equals + 1);
-            const QString standIn = QChar(StandInStart) + QString::number(m_bytes.size()) +
-                                    QChar(StandInEnd) + QFile::decodeName(value);
-            m_bytes.append(value);
-            m_forParser[i] = QString::fromLatin1(raw[i].left(equals + 1)) + standIn;
-        }
-    }
-
-    const QStringList& forParser() const { return m_forParser; }
-
-    // The bytes of a value the parser gave back.
-    QByteArray bytesOf(const QString& value) const {
-        const qsizetype end = value.indexOf(QChar(StandInEnd));
-        if (!value.startsWith(QChar(StandInStart)) || end < 0)
-            return QFile::encodeName(value);
-        return m_bytes.value(value.mid(1, end - 1).toInt());
-    }
-    // The value as messages show it.
-    QString shownOf(const QString& value) const { return shown(bytesOf(value)); }
-
-private:
-    static constexpr char16_t StandInStart = 0xE000; // private use: no name has them
-    static constexpr char16_t StandInEnd = 0xE001;
-    QStringList m_forParser;
-    QList<QByteArray> m_bytes;
-};
-
 void writeText(int fd, const QString& text) {
     writeAll(fd, text.toUtf8(), QStringLiteral("to standard output"));
 }
@@ -868,37 +841,105 @@ QString inUsersLanguage(const QString& message) {
 } // namespace
 
 namespace {
-// Several inputs in one run share its start, its fonts and the glyphs drawn so far. Each
-// is converted as if given alone; one that fails is reported with its name, and the rest
-// go on. The exit status is the worst of them.
+// What the conversion of one text of several said, and how it ended.
+struct Outcome {
+    QStringList messages;
+    int exitCode = 0;
+};
+
+// Converts one text of several as if it were given alone; what it says is kept for the
+// report, which goes out in the inputs' order.
+Outcome renderOne(const Options& options, const QString& input, const ArgumentBytes& arguments,
+                  const RenderIo& io) {
+    Options one = options;
+    one.inputName = arguments.bytesOf(input);
+    one.input = shown(one.inputName);
+    // Standard input's picture goes to standard output, as when it is the one input.
+    one.outputName =
+        input == QLatin1String("-") ? QByteArray() : outputOfOneOf(options, one.inputName);
+    one.output = shown(one.outputName);
+    Outcome outcome;
+    RenderIo own = io;
+    own.reportError = [&](const QString& message) { outcome.messages.append(message); };
+    const auto failed = [&](const QString& message, int exitCode) {
+        tell(own, one.input + QStringLiteral(": ") + message);
+        outcome.exitCode = exitCode;
+    };
+    try {
+        render(one, own);
+    } catch (const CommandEnd& end) {
+        failed(end.message.section(QLatin1Char('\n'), 0, 0), end.exitCode);
+    } catch (const TovexError& e) {
+        failed(inUsersLanguage(e.message()), ExitFailure);
+    } catch (const std::exception& e) {
+        failed(QString::fromLocal8Bit(e.what()), ExitFailure);
+    }
+    return outcome;
+}
+
+// The texts of one run, taken one at a time by the threads that convert them, and what
+// became of each, in the inputs' order.
+class Batch {
+public:
+    explicit Batch(qsizetype count)
+        : m_outcomes(static_cast<size_t>(count)) {}
+
+    // The next text no thread has taken, or -1 when none is left.
+    qsizetype take() {
+        const qsizetype next = m_next.fetch_add(1);
+        return next < static_cast<qsizetype>(m_outcomes.size()) ? next : -1;
+    }
+    void done(qsizetype index, Outcome outcome) {
+        const std::lock_guard lock(m_mutex);
+        m_outcomes[static_cast<size_t>(index)] = std::move(outcome);
+        m_changed.notify_all();
+    }
+    Outcome waitFor(qsizetype index) {
+        std::unique_lock lock(m_mutex);
+        auto& outcome = m_outcomes[static_cast<size_t>(index)];
+        m_changed.wait(lock, [&] { return outcome.has_value(); });
+        return *outcome;
+    }
+
+private:
+    std::atomic<qsizetype> m_next = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::optional<Outcome>> m_outcomes;
+};
+
+// Several inputs in one run share its start and its fonts. They are converted on a
+// thread a core, each thread a text at a time with objects of its own, keeping the glyphs
+// it has drawn for its next text. One that fails is reported with its name, and the rest
+// go on; the reports come in the inputs' order. The exit status is the worst of them.
 int renderEach(const Options& options, const ArgumentBytes& arguments, RenderIo& io) {
+    const qsizetype count = options.inputs.size();
+    Batch batch(count);
+    const auto convert = [&] {
+        for (qsizetype i = batch.take(); i >= 0; i = batch.take())
+            batch.done(i, renderOne(options, options.inputs[i], arguments, io));
+    };
+    const qsizetype threadCount =
+        std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(count, 8));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (qsizetype i = 0; i < threadCount; ++i) {
+        threads.emplace_back(QThread::create(convert));
+        threads.back()->start();
+    }
     int status = 0;
     int failed = 0;
-    for (const QString& input : options.inputs) {
-        Options one = options;
-        one.inputName = arguments.bytesOf(input);
-        one.input = shown(one.inputName);
-        // Standard input's picture goes to standard output, as when it is the one input.
-        one.outputName =
-            input == QLatin1String("-") ? QByteArray() : outputOfOneOf(options, one.inputName);
-        one.output = shown(one.outputName);
-        const auto report = [&](const QString& message, int exitCode) {
-            tell(io, one.input + QStringLiteral(": ") + message);
-            status = std::max(status, exitCode);
-            ++failed;
-        };
-        try {
-            render(one, io);
-        } catch (const CommandEnd& end) {
-            report(end.message.section(QLatin1Char('\n'), 0, 0), end.exitCode);
-        } catch (const TovexError& e) {
-            report(inUsersLanguage(e.message()), ExitFailure);
-        }
+    for (qsizetype i = 0; i < count; ++i) {
+        const Outcome outcome = batch.waitFor(i);
+        if (io.reportError)
+            for (const QString& message : outcome.messages)
+                io.reportError(message);
+        status = std::max(status, outcome.exitCode);
+        failed += outcome.exitCode != 0 ? 1 : 0;
     }
+    for (const auto& thread : threads)
+        thread->wait();
     if (failed > 0)
-        tell(io, TovexRender::tr("%1 of %2 texts converted")
-                     .arg(options.inputs.size() - failed)
-                     .arg(options.inputs.size()));
+        tell(io, TovexRender::tr("%1 of %2 texts converted").arg(count - failed).arg(count));
     return status;
 }
 } // namespace
@@ -911,6 +952,7 @@ int RunRenderCommand(const QStringList& arguments, RenderIo& io) {
         options.outputName =
             options.output.isEmpty() ? QByteArray() : bytes.bytesOf(options.output);
         options.output = bytes.shownOf(options.output);
+        settleLook(options);
         if (options.inputs.size() > 1) {
             QList<QByteArray> inputs;
             for (const QString& input : options.inputs)

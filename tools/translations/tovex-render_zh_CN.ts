@@ -320,8 +320,8 @@
         <translation>%1 和 %2 会生成同名的图片</translation>
     </message>
     <message>
-        <source>The text file, or -. Several text files are converted one after another in one run, each picture beside its text or in the folder -o names.</source>
-        <translation>文本文件，或用 - 表示标准输入。多个文本文件在一次运行中依次转换，每张图片放在各自的文本旁边，或放在 -o 指定的文件夹里。</translation>
+        <source>The text file, or -. Several text files are converted in one run, side by side on every core, each picture beside its text or in the folder -o names.</source>
+        <translation>文本文件，或用 - 表示标准输入。多个文本文件在一次运行中转换，每个处理器核心同时转换一个，每张图片放在各自的文本旁边，或放在 -o 指定的文件夹里。</translation>
     </message>
     <message>
         <source>%1 of %2 texts converted</source>
