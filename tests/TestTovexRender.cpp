@@ -516,6 +516,25 @@ private slots:
             {"--max-height", "2000", dir.filePath("long.txt"), "-o", dir.filePath("fail.jpg")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!QFileInfo::exists(dir.filePath("fail-1.jpg")));
+
+        // A disk that fills up after a few pieces: a small tmpfs, mounted in a mount
+        // namespace of the run's own (root only), leaves no piece behind.
+        if (::geteuid() != 0)
+            QSKIP("a full disk needs a mount of our own: root only");
+        QVERIFY(QDir(dir.path()).mkdir("full"));
+        QProcess full;
+        full.start("unshare",
+                   {"--mount", "bash", "-c",
+                    "mount -t tmpfs -o size=64k tovex-full \"$1\" || exit 99; "
+                    "\"$0\" --max-height 300 \"$2\" -o \"$1/pieces.jpg\"; echo \"exit $?\"; "
+                    "ls -A \"$1\"",
+                    QString::fromUtf8(BinaryDir) + "/tovex-render", dir.filePath("full"),
+                    dir.filePath("long.txt")});
+        QVERIFY(full.waitForFinished(60000));
+        const QString said = QString::fromUtf8(full.readAllStandardError());
+        QCOMPARE(QString::fromUtf8(full.readAllStandardOutput()), QStringLiteral("exit 1\n"));
+        QVERIFY2(said.contains("No space left on device") || said.contains("设备上没有空间"),
+                 qPrintable(said));
     }
 
     // Names in GBK bytes under a UTF-8 locale (from a Windows disk) all read alike once
