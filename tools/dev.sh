@@ -31,7 +31,8 @@ PACKAGES=(
 
 # What only the tests take: a real X server and its tools, a Chinese desktop's locale,
 # fonts (Debian's default CJK faces among them) and session bus, an input method, a frozen
-# clock, a local web server, the reference encoder and the package checks.
+# clock, a local web server, the reference encoder, the package checks, and a Wayland
+# desktop (a headless sway with wayvnc's virtual input, Qt's wayland plugin, Xwayland).
 TEST_PACKAGES=(
     clang-format
     xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11 dbus-daemon
@@ -39,6 +40,7 @@ TEST_PACKAGES=(
     fonts-arphic-ukai fonts-wqy-zenhei
     libcpp-httplib-dev iproute2 util-linux
     time libjpeg-turbo-progs pango1.0-tools python3 man-db faketime
+    sway wayvnc grim wl-clipboard xwayland qt6-wayland
 )
 
 # Only for building the Debian package and checking it.
