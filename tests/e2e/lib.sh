@@ -5,7 +5,8 @@
 #                          own, as a desktop has (DBUS_SESSION_BUS_ADDRESS)
 #   e2e_copy_program DIR   copies the built tovex into DIR (a program folder of its own)
 #   e2e_start_program DIR  starts DIR/tovex in DIR; its pid in $E2E_PROGRAM_PID
-#   e2e_wait_window NAME   waits for a visible window titled NAME; prints its id
+#   e2e_wait_window NAME   waits for a visible window titled NAME that has painted itself;
+#                          prints its id
 #   e2e_screenshot FILE    writes an 8-bit PNG of the whole screen
 #   e2e_pixel PNG X Y      prints the colour at X,Y of a screenshot as "R,G,B"
 #   e2e_client_origin WIN  sets E2E_CLIENT_X, E2E_CLIENT_Y: the screen point of the client
@@ -16,8 +17,6 @@
 #   e2e_confirm_box TITLE  presses Return in the message box titled TITLE and waits until
 #                          it is gone
 #   e2e_wait_gone NAME     waits until no visible window is titled NAME
-#   e2e_wait_idle          waits until the screen has stopped changing: the programs have
-#                          handled what they were sent and painted the result
 #   e2e_area_sum X Y W H   prints a checksum of that part of the screen
 #   e2e_wait_area_change X Y W H SUM  waits until that part of the screen has changed
 #   e2e_wait_position WIN X Y  waits until the window's corner is at X,Y
@@ -167,13 +166,24 @@ e2e_wait_window() {
     for i in $(seq 1 200); do
         # Not there yet is no error (set -e and pipefail hold in the callers).
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-        if [ -n "$id" ]; then
+        if [ -n "$id" ] && e2e_window_painted "$id"; then
             echo "$id"
             return 0
         fi
         sleep 0.1
     done
     e2e_fail "no window named '$1' appeared"
+}
+
+# Whether the window has painted itself: mapped, a window shows the black of the bare
+# screen until the program first draws it, and every window of ours draws its top rows
+# (caption bar, dialog background) in a light colour.
+e2e_window_painted() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+    [ -n "${X:-}" ] || return 1
+    [ "$(import -window root -crop "1x1+$((X + WIDTH / 2))+$((Y + 10))" -depth 8 rgb:- 2>/dev/null |
+        od -An -tu1 | tr -s ' ')" != " 0 0 0" ]
 }
 
 e2e_screenshot() {
@@ -223,17 +233,6 @@ e2e_wait_gone() {
         sleep 0.1
     done
     e2e_fail "the window '$1' stayed open"
-}
-
-e2e_wait_idle() {
-    local i last="" now
-    for i in $(seq 1 100); do
-        now=$(import -window root -depth 8 rgb:- 2>/dev/null | md5sum)
-        [ "$now" = "$last" ] && return 0
-        last=$now
-        sleep 0.05
-    done
-    e2e_fail "the screen keeps changing"
 }
 
 # e2e_area_sum X Y W H: a checksum of that part of the screen.

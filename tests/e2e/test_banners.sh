@@ -59,7 +59,6 @@ white='^255,255,255$'
 # 1. Both pictures are downloaded and shown; a click on each opens its link.
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-e2e_wait_idle
 check_strip "$red" "$blue" served
 [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
 [ -f "$program_dir/fname1.bmp" ] && [ -f "$program_dir/fname2.JPG" ] ||
@@ -77,7 +76,6 @@ wait "$server_pid" 2>/dev/null || true
 : >"$E2E_OPENED"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-e2e_wait_idle
 check_strip "$red" "$blue" cached
 e2e_click_client "$window" 100 70
 e2e_wait_lines "$E2E_OPENED" 1
@@ -89,7 +87,6 @@ rm "$settings" "$program_dir/fname1.bmp" "$program_dir/fname2.JPG"
 : >"$E2E_OPENED"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-e2e_wait_idle
 check_strip "$white" "$white" notices
 [ -n "${E2E_SCREENSHOT_NOTICES:-}" ] && e2e_screenshot "$E2E_SCREENSHOT_NOTICES"
 e2e_click_client "$window" 100 70

@@ -26,7 +26,6 @@ e2e_copy_program "$program_dir"
 export QT_IM_MODULE=ibus
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-e2e_wait_idle
 e2e_click_client "$window" 200 200
 # The engine becomes the global one once a text field has the input focus; ibus answers
 # "failed" all the same.
@@ -35,11 +34,14 @@ for i in $(seq 1 50); do
     [ "$(ibus engine 2>/dev/null)" = libpinyin ] && break
     sleep 0.1
 done
-e2e_wait_idle
+# The length pane (below the box, client 0,446) changes once 你好 is in the box: the
+# composition before it counts for nothing.
+e2e_client_origin "$window"
+length=($((E2E_CLIENT_X + 4)) $((E2E_CLIENT_Y + 449)) 150 14)
+before=$(e2e_area_sum "${length[@]}")
 xdotool type --delay 100 nihao
-e2e_wait_idle
 xdotool key space
-e2e_wait_idle
+e2e_wait_area_change "${length[@]}" "$before"
 [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
 
 e2e_click_client "$window" 75 516

@@ -11,7 +11,6 @@ program_dir="$E2E_TMP/prog dir"
 e2e_copy_program "$program_dir"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-e2e_wait_idle
 
 info=$(xwininfo -id "$window")
 width=$(awk '/^  Width:/ {print $2}' <<<"$info")

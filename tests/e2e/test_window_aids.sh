@@ -26,27 +26,26 @@ e2e_stop_program
 rm "$program_dir/Pic"
 e2e_start_program "$program_dir"
 window=$(e2e_wait_window "青禾长微博单机版V1.10")
-e2e_wait_idle
 e2e_click_client "$window" 210 516
 e2e_wait_lines "$E2E_OPENED" 1
 opened=$(head -n1 "$E2E_OPENED")
 [ -d "$program_dir/Pic" ] || e2e_fail "no Pic folder in the program's folder"
 expected="file://$E2E_TMP/prog-%D6%D0%CE%C4/Pic"
 [ "$opened" = "$expected" ] || e2e_fail "opener got '$opened', expected '$expected'"
-e2e_wait_idle
-count=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null | wc -l)
-[ "$count" = 1 ] || e2e_fail "$count visible windows after 打开目录, expected the main window alone"
 
 # 3. Dragging the caption bar moves the window (no window manager here: the frame's own move).
 eval "$(xdotool getwindowgeometry --shell "$window")"
 start_x=$X
 start_y=$Y
+# The X server hands the program the press and the motions in their order: no wait between.
 xdotool mousemove $((X + 200)) $((Y + 15)) mousedown 1
-e2e_wait_idle
 xdotool mousemove $((start_x + 260)) $((start_y + 55))
 e2e_wait_position "$window" $((start_x + 60)) $((start_y + 40))
 xdotool mousemove $((start_x + 300)) $((start_y + 95)) mouseup 1
 e2e_wait_position "$window" $((start_x + 100)) $((start_y + 80))
+# A message of ours after 打开目录 would have shown by now, the drag having been handled.
+count=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null | wc -l)
+[ "$count" = 1 ] || e2e_fail "$count visible windows after 打开目录, expected the main window alone"
 
 # 4. A double-click on the system-menu button (caption bar, left end) closes at once.
 eval "$(xdotool getwindowgeometry --shell "$window")"
