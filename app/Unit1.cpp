@@ -49,6 +49,8 @@ QPushButton* skinnedButton(const char* text, QWidget* parent, const QRect& geome
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent) {
+    // Showing waits a moment for FormShow's downloads; their library is loaded meanwhile.
+    m_downloadsPrepared = PrepareDownloadsInBackground();
     EnsureTahoma();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowCaption());

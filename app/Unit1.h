@@ -116,6 +116,8 @@ private:
     void showDownloadsEnded();
 
     bool m_shownBefore = false;
+    // libcurl, loaded while the window is built (PrepareDownloadsInBackground).
+    std::future<void> m_downloadsPrepared;
     // The downloads of the latest showing, on a thread of their own; cancelled on closing.
     std::future<void> m_showDownloads;
     std::atomic<bool> m_closing{false};

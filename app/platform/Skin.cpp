@@ -1,6 +1,8 @@
 #include "app/platform/Skin.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 
 // The resources live in a static library: they must be registered explicitly.
 static void initTovexResources() {
@@ -19,10 +21,19 @@ QString SkinStyleSheet() {
     return QString::fromUtf8(file.readAll());
 }
 
-QIcon ProgramIcon() {
+QPixmap SkinPixmap(const QString& path) {
     initTovexResources();
+    // Told the format, Qt's own PNG reader reads it. Left to find the format, QImageReader
+    // would first load every image plugin installed to ask each whether it reads PNG: a
+    // few milliseconds of the window's start, for pictures that are always PNG.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon ProgramIcon() {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tovex16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/tovex32.png"), QSize(32, 32));
+    icon.addPixmap(SkinPixmap(QStringLiteral(":/icons/tovex16.png")));
+    icon.addPixmap(SkinPixmap(QStringLiteral(":/icons/tovex32.png")));
     return icon;
 }

@@ -59,9 +59,15 @@ bool FaceDrawsCharacter(const QRawFont& face, char32_t c) {
 }
 
 BlankGlyphFallback::BlankGlyphFallback(const QFont& font)
-    : m_font(font) {
-    for (const QString& family : m_font.families())
-        m_faces.push_back(faceOf(m_font, family));
+    : m_font(font) {}
+
+// The faces are opened when the first character outside the known ranges comes: most texts
+// never need them, and the emoji face among them is a 10 MB file.
+const std::vector<QRawFont>& BlankGlyphFallback::faces() {
+    if (m_faces.empty())
+        for (const QString& family : m_font.families())
+            m_faces.push_back(faceOf(m_font, family));
+    return m_faces;
 }
 
 bool BlankGlyphFallback::isFallbackFormat(const QTextFormat& format) {
@@ -90,8 +96,9 @@ BlankGlyphFallback::Judgement BlankGlyphFallback::judgeUncached(char32_t c) {
     bool blank = false;
     QStringList faces;
     const QStringList families = m_font.families();
-    for (std::size_t i = 0; i < m_faces.size() && faces.isEmpty(); ++i) {
-        const QRawFont& face = m_faces[i];
+    const std::vector<QRawFont>& fontFaces = this->faces();
+    for (std::size_t i = 0; i < fontFaces.size() && faces.isEmpty(); ++i) {
+        const QRawFont& face = fontFaces[i];
         if (!face.isValid() || !face.supportsCharacter(c))
             continue;
         if (FaceDrawsCharacter(face, c))

@@ -49,9 +49,10 @@ private:
     const Judgement& judge(char32_t c);
     Judgement judgeUncached(char32_t c);
     int formatFor(const QStringList& families);
+    const std::vector<QRawFont>& faces();
 
     QFont m_font;
-    std::vector<QRawFont> m_faces; // one per family of the font, empty where not installed
+    std::vector<QRawFont> m_faces; // one per family of the font, invalid where not installed
     QHash<char32_t, Judgement> m_judged;
     QList<QTextCharFormat> m_formats;
 };

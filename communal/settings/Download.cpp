@@ -194,3 +194,7 @@ bool DownloadUrlToFile(const QString& url, const QString& filePath, const Downlo
         return false;
     }
 }
+
+std::future<void> PrepareDownloadsInBackground() {
+    return std::async(std::launch::async, [] { LoadedCurl(); });
+}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
 
 // Bounds of one transfer. The window waits for three downloads before it shows, so the
@@ -44,3 +45,9 @@ bool IsWebAddress(const QString& url);
 // success. Never throws, never shows anything.
 bool DownloadUrlToFile(const QString& url, const QString& filePath);
 bool DownloadUrlToFile(const QString& url, const QString& filePath, const DownloadLimits& limits);
+
+// Loads what the downloads are made with (libcurl and the libraries it pulls in) on a thread
+// of its own, so that the first download does not wait for the dynamic linker: started
+// while a window is being built, the loading is done by the time it shows. Downloads
+// nothing. The future is ready once the library is loaded or has failed to load.
+std::future<void> PrepareDownloadsInBackground();
