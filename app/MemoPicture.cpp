@@ -10,12 +10,6 @@ TextPictureSource MemoPicture(const TMemo& memo) {
     QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 
-    TextPictureSource source;
-    source.text = text;
-    source.font = memo.font();
-    source.textColor = memo.fontColor();
-    source.backgroundColor = memo.backgroundColor();
-    source.width = memo.viewport()->width();
-    source.pixelRatio = memo.viewport()->devicePixelRatioF();
-    return source;
+    return BoxPictureSource(text, memo.font(), memo.fontColor(), memo.backgroundColor(),
+                            memo.viewport()->devicePixelRatioF(), memo.viewport()->width());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "communal/FileHomes.h"
+#include "communal/render/MemoLayout.h"
 #include "communal/settings/LinkBanner.h"
 #include "communal/settings/ProductCode.h"
 
@@ -32,7 +33,7 @@ class TStatusPane;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 558;
+    static constexpr int ClientWidth = MemoOuterWidth; // the text box spans the client area
     static constexpr int ClientHeight = 588;
 
     explicit TForm1(QWidget* parent = nullptr);

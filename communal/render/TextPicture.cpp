@@ -155,3 +155,15 @@ QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& pi
     }
     return encoder.finish();
 }
+
+TextPictureSource BoxPictureSource(const QString& text, const QFont& font, const QColor& textColor,
+                                   const QColor& background, qreal pixelRatio, int width) {
+    TextPictureSource source;
+    source.text = text;
+    source.font = font;
+    source.textColor = textColor;
+    source.backgroundColor = background;
+    source.width = width;
+    source.pixelRatio = pixelRatio;
+    return source;
+}

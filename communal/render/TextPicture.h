@@ -1,6 +1,7 @@
 #pragma once
 
 #include "communal/render/JpegBandEncoder.h"
+#include "communal/render/MemoLayout.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -32,6 +33,13 @@ struct TextPictureSource {
     // included).
     int bottomBand = 130;
 };
+
+// The source of a picture of the text box's text, for the window and tovex-render alike:
+// the text ("\n" between lines), the box's font and colours, the width of its text area
+// (the window's box unless another is given) and the screen's pixel ratio.
+TextPictureSource BoxPictureSource(const QString& text, const QFont& font, const QColor& textColor,
+                                   const QColor& background, qreal pixelRatio,
+                                   int width = MemoTextAreaWidth());
 
 // The window's bottom band: below the last line its picture keeps this much background.
 inline constexpr int PictureBottomBand = 130;

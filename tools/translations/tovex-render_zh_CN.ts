@@ -60,14 +60,6 @@
         <translation>写入 FILE（- 表示标准输出）。</translation>
     </message>
     <message>
-        <source>Font family (default Tahoma).</source>
-        <translation>字体（默认 Tahoma）。</translation>
-    </message>
-    <message>
-        <source>Font size in pixels (default 14).</source>
-        <translation>字号，单位为像素（默认 14）。</translation>
-    </message>
-    <message>
         <source>Bold.</source>
         <translation>粗体。</translation>
     </message>
@@ -118,10 +110,6 @@
     <message>
         <source>jpg or png (default from the output&apos;s name, else jpg).</source>
         <translation>jpg 或 png（默认按输出文件的扩展名，否则为 jpg）。</translation>
-    </message>
-    <message>
-        <source>JPEG quality, 1 to 100 (default 75).</source>
-        <translation>JPEG 质量，1 到 100（默认 75）。</translation>
     </message>
     <message>
         <source>JPEG chroma sampling: 420 (default) or 444.</source>
@@ -338,6 +326,18 @@
     <message>
         <source>standard input (-) can be given once</source>
         <translation>标准输入（-）只能给出一次</translation>
+    </message>
+    <message>
+        <source>Font family (default %1).</source>
+        <translation>字体（默认 %1）。</translation>
+    </message>
+    <message>
+        <source>Font size in pixels (default %1).</source>
+        <translation>字号，单位为像素（默认 %1）。</translation>
+    </message>
+    <message>
+        <source>JPEG quality, 1 to 100 (default %1).</source>
+        <translation>JPEG 质量，1 到 100（默认 %1）。</translation>
     </message>
 </context>
 </TS>
