@@ -230,7 +230,7 @@ void TForm1::startShowDownloads(bool withBanners) {
     site.limits.cancelled = &m_closing;
     m_showDownloads = std::async(std::launch::async, [this, site, withBanners] {
         // Whatever the fetch gives, the banners read the settings file that is there now.
-        FetchSettingsFile(ProductCode, site.serverBase, site.settingsFolder, site.limits);
+        FetchSettingsFile(ProductCode, site);
         if (withBanners) {
             DownloadBannerPicture(QStringLiteral("fname1"), ProductCode, site);
             DownloadBannerPicture(QStringLiteral("fname2"), ProductCode, site);

@@ -222,13 +222,13 @@ private slots:
     void fetchSettingsFileStoresItByteForByte() {
         const QString folder = m_dir.path() + QStringLiteral("/program/");
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(
-            FetchSettingsFile(QStringLiteral("tovex"), m_http.url("/cfg/"), folder, testLimits()));
+        QVERIFY(FetchSettingsFile(QStringLiteral("tovex"),
+                                  {folder, m_http.url("/cfg/"), testLimits()}));
         QCOMPARE(ReadFileBytes(folder + QStringLiteral("SetConfig.ini")),
                  QByteArray("[tovexpath]\r\nfname1=0A\r\n"));
         // Another product code names a file the server does not have: the copy stays.
-        QVERIFY(
-            !FetchSettingsFile(QStringLiteral("other"), m_http.url("/cfg/"), folder, testLimits()));
+        QVERIFY(!FetchSettingsFile(QStringLiteral("other"),
+                                   {folder, m_http.url("/cfg/"), testLimits()}));
         QCOMPARE(ReadFileBytes(folder + QStringLiteral("SetConfig.ini")),
                  QByteArray("[tovexpath]\r\nfname1=0A\r\n"));
     }

@@ -50,10 +50,7 @@ private:
     }
 
     QByteArray read(const QString& file, const char* section, const char* key) {
-        QByteArray result("stale");
-        IniScrambledValue(file, 0, QLatin1String(section), QLatin1String(key), QByteArray(),
-                          result);
-        return result;
+        return ReadScrambledValue(file, QLatin1String(section), QLatin1String(key));
     }
 
 private slots:
@@ -151,7 +148,7 @@ private slots:
         const long rssBefore = peakRssKiB();
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!FetchSettingsFile(QStringLiteral("tovex"), server, program, limits()));
+        QVERIFY(!FetchSettingsFile(QStringLiteral("tovex"), {program, server, limits()}));
         QVERIFY(!DownloadUrlToFile(server + "tovex.rar", program + "fname1.jpg", limits()));
         // Two transfers, each within its total limit (and a little for a loaded machine).
         QVERIFY2(clock.elapsed() < 2 * limits().totalTimeoutMs + 2'000,

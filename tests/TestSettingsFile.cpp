@@ -21,7 +21,7 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     static QByteArray read(const QString& file, const QString& section, const QString& key,
-                           quint8 mode = 0) {
+                           quint8 mode = IniReadMode) {
         QByteArray result("stale");
         IniScrambledValue(file, mode, section, key, QByteArray("ignored"), result);
         return result;
@@ -38,8 +38,8 @@ private slots:
         const QString file = path("modes.ini");
         const QByteArray url("http://www.tovex.example/left.jpg");
         QByteArray result("stale");
-        IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname1"), url,
-                          result);
+        IniScrambledValue(file, IniWriteMode, QStringLiteral("tovexpath"), QStringLiteral("fname1"),
+                          url, result);
         QCOMPARE(result, QByteArray()); // a write leaves the result empty
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), 0), url);
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), 2), url);
@@ -52,23 +52,17 @@ private slots:
 
     void writeReplacesAndKeepsOtherEntries() {
         const QString file = path("replace.ini");
-        QByteArray result;
-        IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "a",
-                          result);
-        IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname2"), "b",
-                          result);
-        IniScrambledValue(file, 1, QStringLiteral("tovexlink"), QStringLiteral("fname1"), "c",
-                          result);
-        IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "new",
-                          result);
+        WriteScrambledValue(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "a");
+        WriteScrambledValue(file, QStringLiteral("tovexpath"), QStringLiteral("fname2"), "b");
+        WriteScrambledValue(file, QStringLiteral("tovexlink"), QStringLiteral("fname1"), "c");
+        WriteScrambledValue(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "new");
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname1")),
                  QByteArray("new"));
         QCOMPARE(read(file, QStringLiteral("tovexpath"), QStringLiteral("fname2")),
                  QByteArray("b"));
         QCOMPARE(read(file, QStringLiteral("tovexlink"), QStringLiteral("fname1")),
                  QByteArray("c"));
-        IniScrambledValue(file, 1, QStringLiteral("tovexlink"), QStringLiteral("fname1"), "",
-                          result);
+        WriteScrambledValue(file, QStringLiteral("tovexlink"), QStringLiteral("fname1"), "");
         QCOMPARE(read(file, QStringLiteral("tovexlink"), QStringLiteral("fname1")), QByteArray());
         QVERIFY(ReadFileBytes(file).contains("fname1=\r\n"));
     }
@@ -147,8 +141,8 @@ private slots:
         const QString file = path("no/such/folder/SetConfig.ini");
         QByteArray result("kept");
         try {
-            IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "x",
-                              result);
+            IniScrambledValue(file, IniWriteMode, QStringLiteral("tovexpath"),
+                              QStringLiteral("fname1"), "x", result);
             QFAIL("no error for an unwritable file");
         } catch (const TovexError& error) {
             QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + file);
@@ -163,9 +157,7 @@ private slots:
         WriteFileBytes(elsewhere, "[other]\r\nkey=value\r\n");
         const QString file = path("linked.ini");
         QVERIFY(QFile::link(elsewhere, file));
-        QByteArray result;
-        IniScrambledValue(file, 1, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "x",
-                          result);
+        WriteScrambledValue(file, QStringLiteral("tovexpath"), QStringLiteral("fname1"), "x");
         QVERIFY(!QFileInfo(file).isSymLink());
         QCOMPARE(ReadFileBytes(elsewhere), QByteArray("[other]\r\nkey=value\r\n"));
         QVERIFY(ReadFileBytes(file).startsWith("[other]\r\nkey=value\r\n"));

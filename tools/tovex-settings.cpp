@@ -363,14 +363,13 @@ int readOrWrite(const Arguments& arguments) {
             QStringLiteral("key must be a plain name (no surrounding spaces, '=' or line break)")};
     if (QFileInfo(file).size() > MaxSettingsFileBytes)
         tooLarge(file);
-    QByteArray result;
     if (arguments.command == "write") {
         const QByteArray& typed = arguments.operands[3];
         const QByteArray value = arguments.raw ? typed : storedBytes(typed);
-        IniScrambledValue(file, 1, section, key, value, result);
+        WriteScrambledValue(file, section, key, value);
         return 0;
     }
-    IniScrambledValue(file, 0, section, key, QByteArray(), result);
+    const QByteArray result = ReadScrambledValue(file, section, key);
     QByteArray shown = arguments.raw ? result : shownBytes(result);
     shown.append('\n');
     std::fwrite(shown.constData(), 1, static_cast<size_t>(shown.size()), stdout);

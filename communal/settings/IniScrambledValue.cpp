@@ -18,3 +18,15 @@ void IniScrambledValue(const QString& filePath, quint8 mode, const QString& sect
     const QString stored = QString::fromLatin1(IniReadString(filePath, section, key));
     result = UnscrambleText(stored, SettingsStartKey);
 }
+
+QByteArray ReadScrambledValue(const QString& filePath, const QString& section, const QString& key) {
+    QByteArray value;
+    IniScrambledValue(filePath, IniReadMode, section, key, QByteArray(), value);
+    return value;
+}
+
+void WriteScrambledValue(const QString& filePath, const QString& section, const QString& key,
+                         const QByteArray& value) {
+    QByteArray unused;
+    IniScrambledValue(filePath, IniWriteMode, section, key, value, unused);
+}

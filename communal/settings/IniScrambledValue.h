@@ -11,3 +11,14 @@
 // file, section or key; the value argument is not used. Reading never creates the file.
 void IniScrambledValue(const QString& filePath, quint8 mode, const QString& section,
                        const QString& key, const QByteArray& value, QByteArray& result);
+
+// IniScrambledValue's two modes, each a call of its own.
+inline constexpr quint8 IniReadMode = 0;
+inline constexpr quint8 IniWriteMode = 1;
+
+// The plain value of the key: IniScrambledValue in read mode.
+QByteArray ReadScrambledValue(const QString& filePath, const QString& section, const QString& key);
+
+// Stores the value scrambled: IniScrambledValue in write mode; throws as it does.
+void WriteScrambledValue(const QString& filePath, const QString& section, const QString& key,
+                         const QByteArray& value);

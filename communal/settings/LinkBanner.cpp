@@ -1,8 +1,6 @@
 #include "communal/settings/LinkBanner.h"
 
 #include "communal/AnsiText.h"
-#include "communal/BuildSettings.h"
-#include "communal/FileHomes.h"
 #include "communal/settings/IniScrambledValue.h"
 #include "communal/settings/SettingsFile.h"
 
@@ -17,9 +15,7 @@ namespace {
 const QString NoticeText = QStringLiteral("点击领取神秘大奖！");
 
 QString readSetting(const QString& settingsPath, const QString& section, const QString& key) {
-    QByteArray value;
-    IniScrambledValue(settingsPath, 0, section, key, QByteArray(), value);
-    return FromAnsiBytes(value);
+    return FromAnsiBytes(ReadScrambledValue(settingsPath, section, key));
 }
 
 bool isExistingFile(const QString& path) {
@@ -42,14 +38,6 @@ void loadPicture(LinkBannerTarget& image, const QString& cachePath, const QStrin
     image.setBannerUrl(link);
 }
 } // namespace
-
-SettingsSite DefaultSettingsSite() {
-    return DefaultSettingsSite(CurrentFileHomes().settingsFolder);
-}
-
-SettingsSite DefaultSettingsSite(const QString& settingsFolder) {
-    return {settingsFolder, QString::fromUtf8(BuildSettings::SettingsServerBase), {}};
-}
 
 QString PictureAddressExtension(const QString& address) {
     for (qsizetype i = address.size() - 1; i >= 0; --i) {

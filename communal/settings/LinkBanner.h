@@ -1,8 +1,7 @@
 #pragma once
 
-#include "communal/BuildSettings.h"
 #include "communal/picture/Picture.h"
-#include "communal/settings/Download.h"
+#include "communal/settings/SettingsSite.h"
 
 #include <QSize>
 #include <QString>
@@ -21,25 +20,6 @@ public:
     virtual void bannerPictureChanged() = 0;
     virtual void setBannerUrl(const QString& url) = 0;
 };
-
-// Where the banners' settings come from: the folder (ending with "/") that holds
-// SetConfig.ini and the picture caches (FileHomes::settingsFolder), and the maker's server folder,
-// which is also the link of the fallback notice; the bounds of each download, and the time that the
-// downloads of one showing of the window may take together.
-struct SettingsSite {
-    QString settingsFolder;
-    QString serverBase;
-    DownloadLimits limits;
-    std::chrono::milliseconds showBudget{std::chrono::seconds(BuildSettings::ShowBudgetSeconds)};
-    // How long showing the window waits for its downloads before it shows the banners as
-    // the disk has them; downloads that end later, within the budget, fill them then.
-    std::chrono::milliseconds showWait{300};
-};
-
-// CurrentFileHomes().settingsFolder (or the folder given) and
-// BuildSettings::SettingsServerBase.
-SettingsSite DefaultSettingsSite();
-SettingsSite DefaultSettingsSite(const QString& settingsFolder);
 
 // The extension of a picture address: from its last "." to the end, provided that neither
 // "\" nor ":" stands after that "."; otherwise empty. "/" and "?" do not end the search, so

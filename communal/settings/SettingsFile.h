@@ -1,6 +1,6 @@
 #pragma once
 
-#include "communal/settings/Download.h"
+#include "communal/settings/SettingsSite.h"
 
 #include <QString>
 
@@ -13,9 +13,9 @@ QString SettingsFileUrl(const QString& serverBase, const QString& productCode);
 // The local settings file in its folder (ending with "/"): SetConfig.ini.
 QString SettingsFilePath(const QString& settingsFolder);
 
-// Fetches the settings file of the product from BuildSettings::SettingsServerBase into
-// SettingsFilePath(CurrentFileHomes().settingsFolder); the result of DownloadUrlToFile.
-bool FetchSettingsFile(const QString& productCode);
-// The same from another server folder into another folder (ending with "/").
-bool FetchSettingsFile(const QString& productCode, const QString& serverBase,
-                       const QString& settingsFolder, const DownloadLimits& limits = {});
+// Fetches the settings file of the product from the site's server folder into
+// SettingsFilePath(site.settingsFolder), within the site's download limits: by default
+// BuildSettings::SettingsServerBase into the settings folder of CurrentFileHomes(). The
+// result of DownloadUrlToFile.
+bool FetchSettingsFile(const QString& productCode,
+                       const SettingsSite& site = DefaultSettingsSite());

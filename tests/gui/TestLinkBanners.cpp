@@ -232,11 +232,10 @@ private:
     QByteArray settingsFile(const BannerEntry& img1, const BannerEntry& img2) const {
         const QString path = m_root->filePath(QStringLiteral("made.ini"));
         QFile::remove(path);
-        QByteArray none;
         const auto put = [&](const char* section, const char* key, const QString& value) {
             if (!value.isNull())
-                IniScrambledValue(path, 1, QString::fromLatin1(section), QString::fromLatin1(key),
-                                  expand(value).toUtf8(), none);
+                WriteScrambledValue(path, QString::fromLatin1(section), QString::fromLatin1(key),
+                                    expand(value).toUtf8());
         };
         put("tovexpath", "fname1", img1.address);
         put("tovexlink", "fname1", img1.link);
