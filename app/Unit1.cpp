@@ -12,8 +12,8 @@
 #include "communal/AppDir.h"
 #include "communal/AppTitle.h"
 #include "communal/BuildSettings.h"
+#include "communal/FileHomes.h"
 #include "communal/Fonts.h"
-#include "communal/PicFolder.h"
 #include "communal/settings/Download.h"
 #include "communal/settings/SettingsFile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "communal/FileHomes.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/settings/LinkBanner.h"
 #include "communal/settings/ProductCode.h"
 

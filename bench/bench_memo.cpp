@@ -5,7 +5,7 @@
 // fresh widgets; every operation includes the events it leaves (layout, painting).
 #include "app/platform/Memo.h"
 #include "communal/Fonts.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "tests/util/LargeTexts.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -17,12 +17,6 @@ QString ApplicationTitle() {
     return ApplicationTitleOf(RunningProgramName());
 }
 
-QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
 QString WindowCaption() {
     return QStringLiteral("青禾长微博单机版V") + QString::fromLatin1(BuildSettings::Version);
 }

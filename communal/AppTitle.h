@@ -12,7 +12,3 @@ QString ApplicationTitle();
 // The main window's caption: "青禾长微博单机版V" and the version the program was built as
 // ("青禾长微博单机版V1.10").
 QString WindowCaption();
-
-// The text of the error box: the message, with a full stop appended when its last
-// character sorts after '.' ("...(.png)" stays, "Invalid GIF signature" gets one).
-QString ErrorBoxText(const QString& message);

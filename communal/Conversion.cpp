@@ -4,7 +4,6 @@
 
 #include "communal/AnsiText.h"
 #include "communal/BuildSettings.h"
-#include "communal/PicFolder.h"
 
 bool FitsLengthLimit(const QString& text) {
     return AnsiByteLength(text) <= MaxConvertedBytes;
@@ -47,10 +46,6 @@ QString AppendFooter(QString text) {
     for (const QString& line : FooterLines())
         text += AppendedPiece(text, line);
     return text;
-}
-
-QString SavedMessage(const QString& stamp) {
-    return SavedMessage(QString::fromLatin1(PicFolderName), stamp);
 }
 
 QString SavedMessage(const QString& folderName, const QString& stamp) {

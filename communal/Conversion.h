@@ -34,7 +34,6 @@ QString AppendFooter(QString text);
 
 // The confirmation after a conversion: "图片已经保存到" + the folder's name + " 名称:" + the
 // picture's name. The folder is "Pic" beside the program, else named by its whole path.
-QString SavedMessage(const QString& stamp);
 QString SavedMessage(const QString& folderName, const QString& stamp);
 
 // The names of a conversion's pictures: stem + ".jpg" for one; stem + "-1.jpg",

@@ -57,3 +57,9 @@ FolderFacts CurrentFolderFacts() {
 FileHomes CurrentFileHomes() {
     return FileHomesFor(CurrentFolderFacts());
 }
+
+bool EnsureFolder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkpath(path);
+}

@@ -30,6 +30,11 @@ inline constexpr char UserFolderName[] = "tovex";
 bool IsInstalled(const FolderFacts& facts);
 FileHomes FileHomesFor(const FolderFacts& facts);
 
+// Makes the folder with any missing parents unless a folder of that name exists.
+// Returns whether the folder exists afterwards; start-up ignores the answer, since a
+// failure only matters when a conversion writes there.
+bool EnsureFolder(const QString& path);
+
 // The facts of the running program: its folder, the build's install folder and the
 // user's folders from QStandardPaths.
 FolderFacts CurrentFolderFacts();

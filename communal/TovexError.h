@@ -12,3 +12,7 @@ public:
 
     QString message() const { return QString::fromUtf8(what()); }
 };
+
+// The text of the error box: the message, with a full stop appended when its last
+// character sorts after '.' ("...(.png)" stays, "Invalid GIF signature" gets one).
+QString ErrorBoxText(const QString& message);

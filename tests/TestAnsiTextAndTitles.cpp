@@ -1,6 +1,7 @@
 #include "communal/AnsiText.h"
 #include "communal/AppDir.h"
 #include "communal/AppTitle.h"
+#include "communal/TovexError.h"
 
 #include <QtTest>
 

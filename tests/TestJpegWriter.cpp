@@ -196,7 +196,6 @@ private slots:
         JpegWriter writer(50, 100);
         for (int top = 0; top < 100; top += 33)
             writer.writeRows(image.copy(0, top, 50, std::min(33, 100 - top)));
-        QCOMPARE(writer.rowsWritten(), 100);
         QCOMPARE(writer.finish(), encode(image));
     }
 
@@ -247,7 +246,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TovexError, writer.writeRows(noise(11, 2)));
         QVERIFY_THROWS_EXCEPTION(TovexError, writer.writeRows(QImage(10, 2, QImage::Format_RGB32)));
         QVERIFY_THROWS_EXCEPTION(TovexError, writer.writeRows(noise(10, 2), 3));
-        QCOMPARE(writer.rowsWritten(), 0);
+        // The refused bands wrote no row: the picture's ten rows all still fit.
+        writer.writeRows(noise(10, 10));
+        QVERIFY(writer.finish().endsWith("\xff\xd9"));
 
         JpegWriter rgb32(10, 10, QImage::Format_RGB32);
         QVERIFY_THROWS_EXCEPTION(TovexError, rgb32.writeRows(noise(10, 2)));

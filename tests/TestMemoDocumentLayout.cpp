@@ -3,7 +3,7 @@
 // the layout forgot to name.
 #include "communal/Fonts.h"
 #include "communal/render/MemoDocumentLayout.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

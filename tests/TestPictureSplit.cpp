@@ -3,7 +3,7 @@
 // and each piece drawn as a picture of its own.
 #include "communal/Fonts.h"
 #include "communal/TovexError.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/render/PictureSplit.h"
 #include "tests/util/TextPictureSources.h"
 

@@ -1,7 +1,7 @@
 #include "communal/Fonts.h"
 #include "communal/TovexError.h"
 #include "communal/render/JpegWriter.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/render/TextPicture.h"
 #include "tests/util/JpegMarkers.h"
 #include "tests/util/TextPictureSources.h"

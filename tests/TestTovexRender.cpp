@@ -3,7 +3,7 @@
 #include "communal/AnsiText.h"
 #include "communal/Conversion.h"
 #include "communal/Fonts.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/render/TextPicture.h"
 #include "tests/TestConfig.h"
 #include "tests/util/JpegMarkers.h"

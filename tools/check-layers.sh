@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers of the tree, checked on the includes: nothing in communal/ knows the window
-# (app/), the shared basics in communal/ know no layer above them, the picture readers know
+# (app/), the basics in communal/ know no layer above them, the picture readers know
 # neither the renderer nor the settings, the renderer knows neither the readers nor the
 # settings, the settings do not know the renderer. Prints every include that breaks a rule.
 set -euo pipefail

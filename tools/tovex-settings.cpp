@@ -6,7 +6,6 @@
 // Values are text in the terminal's encoding, stored as the program reads them: GBK bytes
 // (GB18030 for characters GBK lacks). --raw stores and prints the bytes as they are.
 
-#include "communal/AppTitle.h"
 #include "communal/BuildSettings.h"
 #include "communal/FileErrors.h"
 #include "communal/FileWriting.h"

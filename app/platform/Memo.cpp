@@ -1,7 +1,7 @@
 #include "app/platform/Memo.h"
 
 #include "communal/render/MemoDocumentLayout.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 
 #include <QAbstractUndoItem>
 #include <QKeyEvent>

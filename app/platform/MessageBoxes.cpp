@@ -2,6 +2,7 @@
 
 #include "app/platform/DialogRunner.h"
 #include "communal/AppTitle.h"
+#include "communal/TovexError.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -178,10 +178,6 @@ void JpegWriter::writeRows(const QImage& rgbBand, int rowCount) {
         throwJpegError(c);
 }
 
-int JpegWriter::rowsWritten() const {
-    return static_cast<int>(m_compressor->cinfo.next_scanline);
-}
-
 QByteArray JpegWriter::finish() {
     Compressor& c = *m_compressor;
     if (!finishCompression(&c))

@@ -41,8 +41,6 @@ public:
     // The same for the band's first rowCount rows only (0 .. the band's height).
     void writeRows(const QImage& rgbBand, int rowCount);
 
-    int rowsWritten() const;
-
     // Completes compression and hands over the file's bytes. Throws if rows are missing.
     QByteArray finish();
 

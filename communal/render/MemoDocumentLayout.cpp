@@ -1,6 +1,6 @@
 #include "communal/render/MemoDocumentLayout.h"
 
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 
 #include <QPainter>
 #include <QTextBlock>

@@ -3,7 +3,7 @@
 #include "communal/TovexError.h"
 #include "communal/render/JpegBandEncoder.h"
 #include "communal/render/MemoDocumentLayout.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/render/PngWriter.h"
 
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "communal/render/JpegBandEncoder.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 
 #include <QByteArray>
 #include <QColor>

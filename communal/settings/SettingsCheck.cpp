@@ -1,7 +1,7 @@
 #include "communal/settings/SettingsCheck.h"
 
 #include "communal/AnsiText.h"
-#include "communal/AppTitle.h"
+#include "communal/TovexError.h"
 #include "communal/picture/Picture.h"
 #include "communal/settings/Cipher.h"
 #include "communal/settings/Download.h"

@@ -8,7 +8,7 @@
 #include "app/platform/SkinFrame.h"
 #include "app/platform/StatusPanes.h"
 #include "communal/AnsiText.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "tests/util/LargeTexts.h"
 
 #include <QAbstractTextDocumentLayout>

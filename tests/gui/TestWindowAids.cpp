@@ -12,7 +12,7 @@
 #include "app/platform/SkinFrame.h"
 #include "app/platform/StatusPanes.h"
 #include "communal/TovexError.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "tests/util/TestClock.h"
 
 #include <QCheckBox>

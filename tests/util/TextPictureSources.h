@@ -1,7 +1,7 @@
 #pragma once
 
 #include "communal/Fonts.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/render/TextPicture.h"
 
 #include <QFont>

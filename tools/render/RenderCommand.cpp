@@ -10,7 +10,7 @@
 #include "communal/Fonts.h"
 #include "communal/TovexError.h"
 #include "communal/render/JpegWriter.h"
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 #include "communal/render/PictureSplit.h"
 #include "communal/render/PngWriter.h"
 #include "communal/render/TextPicture.h"

@@ -1,4 +1,4 @@
-#include "communal/render/MemoLayout.h"
+#include "communal/render/MemoMetrics.h"
 
 #include "communal/render/MemoDocumentLayout.h"
 

@@ -6,8 +6,10 @@
 class MemoDocumentLayout;
 class QTextDocument;
 
-// How the text box lays out its text. The window's text box and the picture renderer
-// both use these, so that the picture shows the lines exactly as the box does.
+// The text box's measures: its widths, the pitch of its lines, its wrapping, and a document
+// set up to them (whose layout, MemoDocumentLayout, places the lines). The window's text
+// box and the picture renderer both use these, so that the picture shows the lines exactly
+// as the box does.
 
 // Border of the text box on every side, and width of its vertical scroll bar.
 inline constexpr int MemoBorderWidth = 2;
