@@ -33,12 +33,6 @@ const char usageText[] =
     "使用说明：将文字内容复制到下面的文字框里面，点击开始转换，则生成相应的图片与文本文件"
     "记录，点击打开目录即可看到图片，可以插入到微博、和谐社区等！";
 
-QFont tahoma(int pixels) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QPushButton* skinnedButton(const char* text, QWidget* parent, const QRect& geometry) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setGeometry(geometry);
@@ -55,7 +49,7 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowCaption());
     setWindowIcon(ProgramIcon());
-    setFont(tahoma(11));
+    setFont(WindowFont());
     setStyleSheet(SkinStyleSheet());
 
     bsfrm = new TSkinFrame(this, QSize(ClientWidth, ClientHeight));
@@ -232,8 +226,8 @@ void TForm1::startShowDownloads(bool withBanners) {
         // Whatever the fetch gives, the banners read the settings file that is there now.
         FetchSettingsFile(ProductCode, site);
         if (withBanners) {
-            DownloadBannerPicture(QStringLiteral("fname1"), ProductCode, site);
-            DownloadBannerPicture(QStringLiteral("fname2"), ProductCode, site);
+            DownloadBannerPicture(QLatin1String(LeftBannerKey), ProductCode, site);
+            DownloadBannerPicture(QLatin1String(RightBannerKey), ProductCode, site);
         }
         // Dropped with the window if it is gone by then (the destructor waits for this).
         QMetaObject::invokeMethod(
@@ -248,8 +242,8 @@ void TForm1::showDownloadsEnded() {
 }
 
 void TForm1::fillBannersFromDisk() {
-    FillLinkBanner(*img1, QStringLiteral("fname1"), ProductCode, m_site);
-    FillLinkBanner(*img2, QStringLiteral("fname2"), ProductCode, m_site);
+    FillLinkBanner(*img1, QLatin1String(LeftBannerKey), ProductCode, m_site);
+    FillLinkBanner(*img2, QLatin1String(RightBannerKey), ProductCode, m_site);
 }
 
 void TForm1::fillBanners() {

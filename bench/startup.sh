@@ -70,7 +70,7 @@ median() {
 
 # The three take turns, run by run, so that a busy moment of the machine falls on all alike.
 for ((i = 0; i < RUNS; i++)); do
-    one_start "t$i" "青禾长微博单机版V1.10" "$TOVEX_BIN" >>"$E2E_TMP/runs.tovex"
+    one_start "t$i" "$E2E_CAPTION" "$TOVEX_BIN" >>"$E2E_TMP/runs.tovex"
     one_start "e$i" empty "$BUILD/bin/bench_empty" >>"$E2E_TMP/runs.empty"
     one_start "l$i" label "$BUILD/bin/bench_empty" --label >>"$E2E_TMP/runs.label"
 done

@@ -41,6 +41,12 @@ QFont DefaultTextBoxFont() {
     return TextBoxFont(font);
 }
 
+QFont WindowFont() {
+    QFont font(QString::fromLatin1(DefaultTextBoxFace));
+    font.setPixelSize(WindowFontPixelSize);
+    return font;
+}
+
 bool EnsureTahoma() {
     if (hasTahoma())
         return true;

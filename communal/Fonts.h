@@ -30,3 +30,11 @@ QFont TextBoxFont(QFont font);
 inline constexpr char DefaultTextBoxFace[] = "Tahoma";
 inline constexpr int DefaultTextBoxPixelSize = 14;
 QFont DefaultTextBoxFont();
+
+// The window's own font, for every control but the text box: Tahoma with an 11-pixel
+// character height.
+inline constexpr int WindowFontPixelSize = 11;
+QFont WindowFont();
+
+// What the font dialog offers before a font is chosen: Tahoma at 8 points.
+inline constexpr int FontDialogStartPointSize = 8;

@@ -1,6 +1,7 @@
 #include "app/platform/FontDialog.h"
 
 #include "app/platform/DialogRunner.h"
+#include "communal/Fonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,9 +261,9 @@ void TFontPicker::showChoice() {
 TFontDialog::TFontDialog(QWidget* parent)
     : QObject(parent)
     , m_owner(parent)
-    , m_font(QStringLiteral("Tahoma"))
+    , m_font(QString::fromLatin1(DefaultTextBoxFace))
     , m_color(QGuiApplication::palette().color(QPalette::WindowText)) {
-    m_font.setPixelSize(PointsToPixels(8));
+    m_font.setPixelSize(PointsToPixels(FontDialogStartPointSize));
 }
 
 bool TFontDialog::execute() {

@@ -50,10 +50,14 @@ QString PictureAddressExtension(const QString& address) {
     return QString();
 }
 
+bool IsSafeCacheExtension(const QString& extension) {
+    return !extension.contains(QLatin1Char('/')) && !extension.contains(QLatin1Char('\\')) &&
+           !extension.contains(QLatin1String(".."));
+}
+
 QString BannerCachePath(const QString& settingsFolder, const QString& key, const QString& address) {
     const QString extension = PictureAddressExtension(address);
-    if (extension.contains(QLatin1Char('/')) || extension.contains(QLatin1Char('\\')) ||
-        extension.contains(QLatin1String("..")))
+    if (!IsSafeCacheExtension(extension))
         return QString();
     return settingsFolder + key + extension;
 }

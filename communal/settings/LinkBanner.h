@@ -26,9 +26,16 @@ public:
 // "http://a.b/c" gives ".b/c".
 QString PictureAddressExtension(const QString& address);
 
+// The keys of the two banners in the settings file: the left banner's and the right one's.
+inline constexpr char LeftBannerKey[] = "fname1";
+inline constexpr char RightBannerKey[] = "fname2";
+
+// Whether a picture address's extension can end a cache file's name: not when it holds
+// "/", "\" or "..", which could reach outside the settings folder.
+bool IsSafeCacheExtension(const QString& extension);
+
 // The banner's cache file: settingsFolder + key + the address's extension. Empty when the
-// extension holds "/", "\" or "..": such a name could reach outside that folder,
-// so it is neither downloaded to nor read.
+// extension is not IsSafeCacheExtension, so that it is neither downloaded to nor read.
 QString BannerCachePath(const QString& settingsFolder, const QString& key, const QString& address);
 
 // The notice of a banner without a picture: drawn on the banner's bitmap (a new white one

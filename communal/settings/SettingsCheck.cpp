@@ -16,8 +16,8 @@
 
 namespace {
 QString bannerName(const QString& key) {
-    return key == QLatin1String("fname1") ? QStringLiteral("the left banner")
-                                          : QStringLiteral("the right banner");
+    return key == QLatin1String(LeftBannerKey) ? QStringLiteral("the left banner")
+                                               : QStringLiteral("the right banner");
 }
 
 // The value as UTF-8 text when it holds characters beyond ASCII and is valid UTF-8 (text
@@ -52,8 +52,7 @@ void judgePicture(CheckedEntry& entry) {
         entry.warnings << QStringLiteral("not an http or https address");
         return;
     }
-    if (extension.contains(QLatin1Char('/')) || extension.contains(QLatin1Char('\\')) ||
-        extension.contains(QLatin1String(".."))) {
+    if (!IsSafeCacheExtension(extension)) {
         entry.outcome = banner + QStringLiteral(" shows the notice: the address's extension "
                                                 "would name a file outside the program folder");
         entry.warnings << QStringLiteral("the extension \"%1\" holds \"/\", \"\\\" or \"..\"; "
@@ -107,7 +106,7 @@ void judgeLink(CheckedEntry& entry) {
 
 std::vector<CheckedEntry> CheckSettings(QByteArrayView iniText, const QString& productCode) {
     std::vector<CheckedEntry> entries;
-    for (const char* key : {"fname1", "fname2"}) {
+    for (const char* key : {LeftBannerKey, RightBannerKey}) {
         for (const char* kind : {"path", "link"}) {
             CheckedEntry entry;
             entry.section = productCode + QLatin1String(kind);

@@ -5,6 +5,8 @@
 #                          own, as a desktop has (DBUS_SESSION_BUS_ADDRESS)
 #   e2e_copy_program DIR   copies the built tovex into DIR (a program folder of its own)
 #   e2e_start_program DIR  starts DIR/tovex in DIR; its pid in $E2E_PROGRAM_PID
+#   e2e_start_window DIR   the same, then waits for its window ($E2E_CAPTION); its id in
+#                          $E2E_WINDOW
 #   e2e_wait_window NAME   waits for a visible window titled NAME that has painted itself;
 #                          prints its id
 #   e2e_screenshot FILE    writes an 8-bit PNG of the whole screen
@@ -32,6 +34,8 @@
 # before the temporary folder goes.
 
 E2E_SKIP=77
+# The main window's caption, as every test finds the window by it.
+E2E_CAPTION="青禾长微博单机版V1.10"
 E2E_PIDS=()
 E2E_GROUPS=()
 
@@ -159,6 +163,11 @@ e2e_start_program() {
     (cd "$1" && exec env -u QT_QPA_PLATFORM ./tovex >"$E2E_TMP/program.log" 2>&1) &
     E2E_PROGRAM_PID=$!
     E2E_PIDS+=("$E2E_PROGRAM_PID")
+}
+
+e2e_start_window() {
+    e2e_start_program "$1"
+    E2E_WINDOW=$(e2e_wait_window "$E2E_CAPTION")
 }
 
 e2e_wait_window() {

@@ -57,8 +57,8 @@ blue='^[0-9]?[0-9],[0-9]?[0-9],2[4-5][0-9]$'
 white='^255,255,255$'
 
 # 1. Both pictures are downloaded and shown; a click on each opens its link.
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 check_strip "$red" "$blue" served
 [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"
 [ -f "$program_dir/fname1.bmp" ] && [ -f "$program_dir/fname2.JPG" ] ||
@@ -74,8 +74,8 @@ e2e_stop_program
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 : >"$E2E_OPENED"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 check_strip "$red" "$blue" cached
 e2e_click_client "$window" 100 70
 e2e_wait_lines "$E2E_OPENED" 1
@@ -85,8 +85,8 @@ e2e_stop_program
 # 3. No settings file and no caches: two notices, both linking to the home page.
 rm "$settings" "$program_dir/fname1.bmp" "$program_dir/fname2.JPG"
 : >"$E2E_OPENED"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 check_strip "$white" "$white" notices
 [ -n "${E2E_SCREENSHOT_NOTICES:-}" ] && e2e_screenshot "$E2E_SCREENSHOT_NOTICES"
 e2e_click_client "$window" 100 70

@@ -10,8 +10,8 @@ e2e_start_xvfb
 
 program_dir="$E2E_TMP/prog"
 e2e_copy_program "$program_dir"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 # Memo1 lies at 0,101 (558 x 345) in the client area; BitBtn1 at 38,504 (75 x 25).
 e2e_click_client "$window" 200 200
 

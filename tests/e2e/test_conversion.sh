@@ -11,8 +11,8 @@ e2e_start_xvfb
 
 program_dir="$E2E_TMP/程序 folder $(printf '\326\320\316\304')"
 e2e_copy_program "$program_dir"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 
 e2e_client_origin "$window"
 client_x=$E2E_CLIENT_X

@@ -24,8 +24,8 @@ ibus list-engine 2>/dev/null | grep libpinyin >/dev/null || e2e_fail "ibus offer
 program_dir="$E2E_TMP/prog"
 e2e_copy_program "$program_dir"
 export QT_IM_MODULE=ibus
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 e2e_click_client "$window" 200 200
 # The engine becomes the global one once a text field has the input focus; ibus answers
 # "failed" all the same.

@@ -38,7 +38,7 @@ start_frozen() {
 window_of() {
     local i id
     for i in $(seq 1 200); do
-        id=$(xdotool search --all --onlyvisible --pid "$1" --name '^青禾长微博单机版V1.10$' 2>/dev/null |
+        id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$E2E_CAPTION\$" 2>/dev/null |
             head -n1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1

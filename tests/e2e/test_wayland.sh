@@ -19,7 +19,7 @@ program_dir="$E2E_TMP/prog"
 wl_copy_program "$program_dir"
 cp "$RENDER_BIN" "$program_dir/tovex-render"
 wl_start_program "$program_dir"
-caption="青禾长微博单机版V1.10"
+caption=$E2E_CAPTION
 wl_wait_window "$caption"
 client_x=$((WL_X + 4))
 client_y=$((WL_Y + 4 + 26))

@@ -9,8 +9,8 @@ e2e_start_xvfb
 
 program_dir="$E2E_TMP/prog dir"
 e2e_copy_program "$program_dir"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 
 info=$(xwininfo -id "$window")
 width=$(awk '/^  Width:/ {print $2}' <<<"$info")

@@ -17,15 +17,15 @@ e2e_stub_opener
 program_dir="$E2E_TMP/prog-$(printf '\326\320\316\304')"
 e2e_copy_program "$program_dir"
 echo "not a folder" >"$program_dir/Pic"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 [ -f "$program_dir/Pic" ] || e2e_fail "the file named Pic was replaced"
 e2e_stop_program
 
 # 2. "打开目录" (client 173,504, 75 x 25) makes and opens the Pic folder, no message of ours.
 rm "$program_dir/Pic"
-e2e_start_program "$program_dir"
-window=$(e2e_wait_window "青禾长微博单机版V1.10")
+e2e_start_window "$program_dir"
+window=$E2E_WINDOW
 e2e_click_client "$window" 210 516
 e2e_wait_lines "$E2E_OPENED" 1
 opened=$(head -n1 "$E2E_OPENED")

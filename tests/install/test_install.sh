@@ -51,7 +51,10 @@ complete_words() {
 }
 [ "$(complete_words tovex-render --max-)" = "--max-height --max-bytes" ] ||
     fail "tovex-render --max- completes to '$(complete_words tovex-render --max-)'"
-[ "$(complete_words tovex-render --preset "")" = "x weibo wechat xiaohongshu phone" ] || fail "presets"
+presets=$("$prefix/bin/tovex-render" --list-presets | cut -f1 | paste -sd' ')
+[ -n "$presets" ] || fail "tovex-render --list-presets lists nothing"
+[ "$(PATH="$prefix/bin:$PATH" complete_words tovex-render --preset "")" = "$presets" ] ||
+    fail "--preset completes to '$(PATH="$prefix/bin:$PATH" complete_words tovex-render --preset "")', not the presets '$presets'"
 [ "$(complete_words tovex-render --format p)" = "png" ] || fail "formats"
 [ "$(complete_words tovex-settings "")" = "write read check --help --version" ] || fail "commands"
 [ "$(complete_words tovex-settings write f.ini tovexl)" = "tovexlink" ] || fail "sections"

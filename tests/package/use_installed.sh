@@ -22,7 +22,7 @@ convert() {
     E2E_PROGRAM_PID=$!
     E2E_PIDS+=("$E2E_PROGRAM_PID")
     local window
-    window=$(e2e_wait_window "青禾长微博单机版V1.10")
+    window=$(e2e_wait_window "$E2E_CAPTION")
     e2e_client_origin "$window"
     printf '装好的程序：第一行。\n第二行。' >"$E2E_TMP/clip.txt"
     e2e_serve_clipboard "$E2E_TMP/clip.txt"
