@@ -2,6 +2,7 @@
 // fallback order puts another CJK face first), whichever other CJK faces are installed,
 // and whatever hint style or subpixel order the user's fontconfig sets.
 #include "tests/TestConfig.h"
+#include "tests/util/RenderProcess.h"
 #include "tests/util/TestFiles.h"
 
 #include <QFontDatabase>
@@ -38,19 +39,15 @@ class TestPictureEverywhere : public QObject {
         QDir().mkpath(home + QStringLiteral("/config/fontconfig"));
         if (!fontConfig.isEmpty())
             WriteFileBytes(home + QStringLiteral("/config/fontconfig/fonts.conf"), fontConfig);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANG"), locale);
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(
-            QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"),
-            {m_dir.filePath(QStringLiteral("in.txt")), QStringLiteral("-o"), QStringLiteral("-")});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return QByteArray("failed: ") + p.readAllStandardError();
-        return p.readAllStandardOutput();
+        const RenderRun run = RunTovexRender(
+            {m_dir.filePath(QStringLiteral("in.txt")), QStringLiteral("-o"), QStringLiteral("-")},
+            {},
+            {QStringLiteral("LANG=") + locale, QStringLiteral("LC_ALL=") + locale,
+             QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+             QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/cache")});
+        if (run.exitCode != 0)
+            return QByteArray("failed: ") + run.err.toUtf8();
+        return run.out;
     }
 
 private slots:

@@ -7,6 +7,7 @@
 #include "communal/render/TextPicture.h"
 #include "tests/TestConfig.h"
 #include "tests/util/JpegMarkers.h"
+#include "tests/util/RenderProcess.h"
 #include "tests/util/TestFiles.h"
 
 #include <QDir>
@@ -24,31 +25,15 @@
 #include <unistd.h>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = RenderRun;
 
-// Runs tovex-render; `variables` ("NAME=VALUE") are added to its environment.
+// Runs tovex-render, in `locale` where one is given.
 Run render(const QStringList& args, const QByteArray& input = {}, const char* locale = nullptr,
-           const QStringList& variables = {}) {
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (locale) {
-        environment.insert("LANG", locale);
-        environment.insert("LC_ALL", locale);
-    }
-    for (const QString& variable : variables)
-        environment.insert(variable.section(QLatin1Char('='), 0, 0),
-                           variable.section(QLatin1Char('='), 1));
-    p.setProcessEnvironment(environment);
-    p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
+           QStringList variables = {}) {
+    if (locale)
+        variables << QStringLiteral("LANG=%1").arg(QLatin1String(locale))
+                  << QStringLiteral("LC_ALL=%1").arg(QLatin1String(locale));
+    return RunTovexRender(args, input, variables);
 }
 
 TextPictureSource sourceOf(const QString& text, const QColor& color, const QColor& background) {

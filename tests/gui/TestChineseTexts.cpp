@@ -1,7 +1,7 @@
 // Qt's own texts in Chinese whatever the locale: its translation is compiled in and loaded
 // by the application object, so standard dialogs, the text box's menu and message-box
 // buttons show no English.
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 
 #include "app/platform/Memo.h"
 

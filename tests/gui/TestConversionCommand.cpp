@@ -1,6 +1,6 @@
 // "开始转换" on the real window: the files it writes, the picture against what Memo1
 // shows, the length limit and the error paths.
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 
 #include "app/MemoPicture.h"
 #include "app/Unit1.h"

@@ -1,6 +1,6 @@
 // The banners: FormShow against a real HTTP server on 127.0.0.1 and a temporary program
 // folder, the fallback notice, drawing and clicks.
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 
 #include "app/Unit1.h"
 #include "app/platform/LinkImage.h"

@@ -1,6 +1,6 @@
 // The main window as built: the geometry of every control, focus order, hints, the
 // text box's layout rules and the length label.
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 
 #include "app/Unit1.h"
 #include "app/platform/LinkImage.h"

@@ -2,7 +2,7 @@
 // the window's defaults and with a chosen font and colours, at the screen's pixel ratio:
 // CTest runs this program at 1 and, with QT_SCALE_FACTOR=2, at 2. At either ratio the
 // picture is the text area's device pixels, the same pixels the box shows.
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 #include "tests/util/TestFiles.h"
 
 #include "app/MemoPicture.h"
@@ -13,24 +13,13 @@
 #include "communal/TovexError.h"
 #include "tests/TestConfig.h"
 #include "tests/util/JpegMarkers.h"
+#include "tests/util/RenderProcess.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
-
-namespace {
-QSize jpegSize(const QByteArray& file) {
-    bool wellFormed = false;
-    for (const JpegSegment& s : ReadJpegSegments(file, &wellFormed))
-        if (s.marker == 0xC0 && wellFormed) {
-            const auto byte = [&](int i) { return static_cast<uchar>(s.payload[i]); };
-            return {byte(3) << 8 | byte(4), byte(1) << 8 | byte(2)};
-        }
-    return {};
-}
-} // namespace
 
 class TestRenderMatchesWindow : public QObject {
     Q_OBJECT
@@ -85,17 +74,15 @@ private slots:
         QFile::remove(m_dir.filePath(QStringLiteral("window.jpg"))); // the previous row's
         QVERIFY(!m_form->txttojpg(m_dir.filePath(QStringLiteral("window"))).isEmpty());
 
-        QProcess p;
-        p.start(QString::fromUtf8(BinaryDir) + QStringLiteral("/tovex-render"), args);
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(RunTovexRender(args).exitCode, 0);
         const QByteArray window = ReadFileBytes(m_dir.filePath(QStringLiteral("window.jpg")));
         QVERIFY(window.size() > 1000);
         QVERIFY(ReadFileBytes(m_dir.filePath(QStringLiteral("cli.jpg"))) == window);
 
         // The text area's device pixels: its width, and line height x lines + 130.
         const TextPicture picture(MemoPicture(*memo));
-        QCOMPARE(jpegSize(window), QSize(devicePixels(537), devicePixels(picture.logicalHeight())));
+        QCOMPARE(JpegFrameSize(window),
+                 QSize(devicePixels(537), devicePixels(picture.logicalHeight())));
         if (size == 0)
             QCOMPARE(picture.logicalHeight(), 17 * picture.displayLines() + 130);
     }
@@ -124,7 +111,7 @@ private slots:
         memo->setPlainText(QStringLiteral("a\n").repeated(lines));
         QCOMPARE(m_form->txttojpg(m_dir.filePath(QStringLiteral("fits"))),
                  QStringList{m_dir.filePath(QStringLiteral("fits.jpg"))});
-        QCOMPARE(jpegSize(ReadFileBytes(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
+        QCOMPARE(JpegFrameSize(ReadFileBytes(m_dir.filePath(QStringLiteral("fits.jpg")))).height(),
                  devicePixels(17 * lines + 130));
 
         memo->setPlainText(QStringLiteral("a\n").repeated(lines + 1));
@@ -134,7 +121,7 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tall.jpg"))));
         int partLines = 0;
         for (const QString& part : parts) {
-            const QSize size = jpegSize(ReadFileBytes(part));
+            const QSize size = JpegFrameSize(ReadFileBytes(part));
             QVERIFY(size.height() <= 65500);
             QCOMPARE(size.width(), devicePixels(537));
             partLines += (size.height() - devicePixels(130)) / devicePixels(17);

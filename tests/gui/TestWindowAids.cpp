@@ -1,7 +1,7 @@
 // The aids around the text box that open a dialog: font and background colour (the folder
 // opener needs a real desktop platform: tests/e2e); and the frame's behaviour: centring,
 // minimizing, closing, errors.
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 
 #include "app/Unit1.h"
 #include "app/platform/ColorDialog.h"

@@ -2,7 +2,7 @@
 // is written, or Pic is no longer a folder. A clear error, no truncated or temporary file,
 // and an earlier file of the same name as it was. (The missing Pic folder and read-only
 // files in the way are in TestConversionCommand.)
-#include "tests/gui/GuiTestMain.h"
+#include "tests/util/GuiTestMain.h"
 
 #include "app/Unit1.h"
 #include "app/platform/Memo.h"
