@@ -1,6 +1,7 @@
 // tovex-render's command run in-process: the platforms' presets and their pieces, the
 // warning when the pieces are more than one post takes, and the picture handed to the
 // clipboard. (TestTovexRender runs the real program.)
+#include "tests/util/LargeTexts.h"
 #include "tests/util/TestFiles.h"
 #include "tools/render/Presets.h"
 #include "tools/render/RenderCommand.h"
@@ -41,18 +42,6 @@ void RunRenderCommandQuietly(const QStringList& arguments) {
     RunRenderCommand(arguments, io);
 }
 
-// Paragraphs of Chinese prose, each wrapping over several display lines.
-QString prose(int paragraphs) {
-    QString text;
-    for (int i = 0; i < paragraphs; ++i)
-        text +=
-            QStringLiteral("第%1段：长微博把一段很长的文字变成一张图片，方便发到只许短文的地方。")
-                .arg(i)
-                .repeated(3) +
-            QLatin1Char('\n');
-    return text;
-}
-
 QSize sizeOf(const QString& path) {
     return QImage(path).size();
 }
@@ -80,7 +69,7 @@ private slots:
         QFETCH(int, paragraphs);
         QFETCH(int, pieces);
         QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("in.txt"), prose(paragraphs).toUtf8());
+        WriteFileBytes(dir.filePath("in.txt"), LargeTexts::NumberedProse(paragraphs).toUtf8());
         const Result r =
             run({"--preset", preset, dir.filePath("in.txt"), "-o", dir.filePath("p.jpg")});
         QCOMPARE(r.exitCode, 0);
@@ -213,7 +202,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(bool, clipboard);
         QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("in.txt"), prose(30).toUtf8());
+        WriteFileBytes(dir.filePath("in.txt"), LargeTexts::NumberedProse(30).toUtf8());
         const QString first = dir.filePath("out-1." + format);
         const Result r = run({"--copy", "--max-height", "2000", "--format", format,
                               dir.filePath("in.txt"), "-o", dir.filePath("out")},

@@ -7,6 +7,7 @@
 #include "communal/render/TextPicture.h"
 #include "tests/TestConfig.h"
 #include "tests/util/JpegMarkers.h"
+#include "tests/util/LargeTexts.h"
 #include "tests/util/RenderProcess.h"
 #include "tests/util/TestFiles.h"
 
@@ -220,15 +221,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, chinese);
         QFETCH(QString, english);
-        QString paragraphs;
-        for (int i = 0; i < 220; ++i)
-            paragraphs +=
-                QStringLiteral(
-                    "第%1段：长微博把一段很长的文字变成一张图片，方便发到只许短文的地方。")
-                    .arg(i)
-                    .repeated(3) +
-                QLatin1Char('\n');
-        WriteFileBytes(path("many.txt"), paragraphs.toUtf8());
+        WriteFileBytes(path("many.txt"), LargeTexts::NumberedProse(220).toUtf8());
         const Run zh = render(args, {}, "zh_CN.UTF-8");
         const Run en = render(args, {}, "en_US.UTF-8");
         QVERIFY2(QString::fromUtf8(zh.out + zh.err.toUtf8()).contains(chinese), qPrintable(zh.err));

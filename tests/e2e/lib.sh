@@ -252,9 +252,16 @@ e2e_area_sum() {
 # e2e_wait_area_change X Y W H SUM: waits until that part of the screen no longer has the
 # checksum SUM (from e2e_area_sum): what was sent there has been handled and painted.
 e2e_wait_area_change() {
-    local i
+    e2e_wait_sum_change e2e_area_sum "$@"
+}
+
+# e2e_wait_sum_change SUMMER X Y W H SUM: e2e_wait_area_change with another way to take the
+# checksum (wayland.sh's screenshots).
+e2e_wait_sum_change() {
+    local summer=$1 i
+    shift
     for i in $(seq 1 200); do
-        [ "$(e2e_area_sum "$1" "$2" "$3" "$4")" != "$5" ] && return 0
+        [ "$("$summer" "$1" "$2" "$3" "$4")" != "$5" ] && return 0
         sleep 0.05
     done
     e2e_fail "nothing changed at $1,$2 ($3 x $4)"

@@ -185,10 +185,5 @@ wl_area_sum() {
 }
 
 wl_wait_area_change() {
-    local i
-    for i in $(seq 1 200); do
-        [ "$(wl_area_sum "$1" "$2" "$3" "$4")" != "$5" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "nothing changed at $1,$2 ($3 x $4)"
+    e2e_wait_sum_change wl_area_sum "$@"
 }

@@ -17,6 +17,19 @@ inline QString OneLetterLines(int lines = 33333) {
     return QStringLiteral("a\n").repeated(lines);
 }
 
+// Numbered paragraphs of Chinese prose, each wrapping over several display lines of the
+// window's box, each ending with a line break.
+inline QString NumberedProse(int paragraphs) {
+    QString text;
+    for (int i = 0; i < paragraphs; ++i)
+        text +=
+            QStringLiteral("第%1段：长微博把一段很长的文字变成一张图片，方便发到只许短文的地方。")
+                .arg(i)
+                .repeated(3) +
+            QLatin1Char('\n');
+    return text;
+}
+
 // Paragraphs of 80 to 400 Chinese characters, each ending with a line break.
 inline QString Paragraphs() {
     QRandomGenerator random(20121205);
