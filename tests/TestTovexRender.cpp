@@ -10,6 +10,7 @@
 #include "tests/util/LargeTexts.h"
 #include "tests/util/RenderProcess.h"
 #include "tests/util/TestFiles.h"
+#include "tests/util/TextPictureSources.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,19 +38,8 @@ Run render(const QStringList& args, const QByteArray& input = {}, const char* lo
     return RunTovexRender(args, input, variables);
 }
 
-TextPictureSource sourceOf(const QString& text, const QColor& color, const QColor& background) {
-    EnsureTahoma();
-    TextPictureSource source;
-    source.text = text;
-    source.font = DefaultTextBoxFont();
-    source.textColor = color;
-    source.backgroundColor = background;
-    source.width = MemoTextAreaWidth();
-    return source;
-}
-
 QByteArray expectedJpeg(const QString& text, const QColor& color, const QColor& background) {
-    return EncodeTextPicture(sourceOf(text, color, background));
+    return EncodeTextPicture(SourceFor(text, color, background));
 }
 
 QColor windowText() {
@@ -412,7 +402,7 @@ private slots:
         QCOMPARE(render({"--no-footer", path("lines.txt"), "-o", path("lines.png")}).exitCode, 0);
         const QImage png(path("lines.png"));
         QCOMPARE(png.format(), QImage::Format_RGB32);
-        QCOMPARE(png, RenderTextPicture(sourceOf(lines, windowText(), windowBase())));
+        QCOMPARE(png, RenderTextPicture(SourceFor(lines, windowText(), windowBase())));
     }
 
     // Every text within the limit converts: 5,000 short lines are taller than a JPEG can

@@ -12,12 +12,10 @@ inline QFont MemoTestFont() {
     return DefaultTextBoxFont();
 }
 
-inline TextPictureSource SourceFor(const QString& text) {
-    TextPictureSource source;
-    source.text = text;
-    source.font = MemoTestFont();
-    source.textColor = Qt::black;
-    source.backgroundColor = Qt::white;
-    source.width = MemoTextAreaWidth();
-    return source;
+// The window's picture of the text: the box's default font, these colours (black on white
+// unless given), the box's width, at ratio 1.
+inline TextPictureSource SourceFor(const QString& text, const QColor& color = Qt::black,
+                                   const QColor& background = Qt::white) {
+    EnsureTahoma();
+    return BoxPictureSource(text, MemoTestFont(), color, background, 1);
 }
