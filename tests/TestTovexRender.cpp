@@ -112,6 +112,10 @@ private slots:
         QTest::newRow("byte budget for PNG")
             << QStringList{"--max-bytes", "5M", in, "-o", path("p.png")} << "does not apply to PNG"
             << 2;
+        // Qt's own options are not taken by Qt on the way.
+        for (const char* qtOption : {"--style", "-platform", "-reverse"})
+            QTest::newRow(qtOption) << QStringList{qtOption, "fusion", in} << "Unknown option"
+                                    << 2;
         QTest::newRow("missing file")
             << QStringList{path("none.txt")}
             << QStringLiteral("Cannot open file \"%1\". No such file or directory")

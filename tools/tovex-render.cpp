@@ -21,7 +21,11 @@ int main(int argc, char* argv[]) {
         ChooseQtPlatformWithFallback();
     QuietQtStartUp();
     RemoveTemporaryFilesOnSignals();
-    QGuiApplication app(argc, argv);
+    // Qt takes the options it knows (-style, -platform, -reverse ...) out of the arguments it
+    // is given, so "tovex-render --style x" would pass unseen. It is given the program's
+    // name alone; every argument goes to the command's parser.
+    int qtArgumentCount = 1;
+    QGuiApplication app(qtArgumentCount, argv);
     if (serving)
         return ServeClipboard();
     QCoreApplication::setApplicationName(QStringLiteral("tovex-render"));
@@ -38,5 +42,8 @@ int main(int argc, char* argv[]) {
     io.copyToClipboard = [program](const QByteArray& png, const QByteArray& jpeg) {
         return OfferOnClipboard(program, png, jpeg);
     };
-    return RunRenderCommand(QCoreApplication::arguments().mid(1), io);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return RunRenderCommand(arguments, io);
 }
