@@ -114,8 +114,7 @@ private slots:
             << 2;
         // Qt's own options are not taken by Qt on the way.
         for (const char* qtOption : {"--style", "-platform", "-reverse"})
-            QTest::newRow(qtOption) << QStringList{qtOption, "fusion", in} << "Unknown option"
-                                    << 2;
+            QTest::newRow(qtOption) << QStringList{qtOption, "fusion", in} << "Unknown option" << 2;
         QTest::newRow("missing file")
             << QStringList{path("none.txt")}
             << QStringLiteral("Cannot open file \"%1\". No such file or directory")
