@@ -336,7 +336,7 @@ QString fileName(const QByteArray& bytes) {
     return name;
 }
 
-int check(const Arguments& arguments, int argc, char** argv) {
+int runCheck(const Arguments& arguments, int argc, char** argv) {
     const QString file = fileName(arguments.operands[0]);
     std::unique_ptr<QGuiApplication> app;
     if (arguments.fetch) { // the picture readers draw with Qt, which needs an application
@@ -405,7 +405,7 @@ int run(int argc, char** argv) {
         std::printf("tovex-settings %s\n", BuildSettings::Version);
         return 0;
     }
-    return arguments.command == "check" ? check(arguments, argc, argv) : readOrWrite(arguments);
+    return arguments.command == "check" ? runCheck(arguments, argc, argv) : readOrWrite(arguments);
 }
 
 } // namespace

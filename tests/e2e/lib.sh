@@ -14,6 +14,8 @@
 #   e2e_client_origin WIN  sets E2E_CLIENT_X, E2E_CLIENT_Y: the screen point of the client
 #                          area's corner (inside the 4-pixel border, below the caption bar)
 #   e2e_click_client WIN X Y   left click at client point X,Y of the window
+#   e2e_paste_and_convert WIN  clicks into the text box, pastes with Ctrl+V, waits until the
+#                          text shows, and presses "开始转换" (E2E_CLIENT_X/Y stay set)
 #   e2e_serve_clipboard FILE   serves FILE's text as the clipboard (xclip) and waits until
 #                          it is served
 #   e2e_confirm_box TITLE  presses Return in the message box titled TITLE and waits until
@@ -213,6 +215,18 @@ e2e_client_origin() {
 e2e_click_client() {
     e2e_client_origin "$1"
     xdotool mousemove $((E2E_CLIENT_X + $2)) $((E2E_CLIENT_Y + $3)) click 1
+}
+
+# Memo1 lies at 0,101 (558 x 345) in the client area; BitBtn1 at 38,504 (75 x 25). The press
+# waits until the pasted text shows in the box's first lines.
+e2e_paste_and_convert() {
+    e2e_client_origin "$1"
+    xdotool mousemove $((E2E_CLIENT_X + 200)) $((E2E_CLIENT_Y + 200)) click 1
+    local box=($((E2E_CLIENT_X + 10)) $((E2E_CLIENT_Y + 110)) 400 40) empty
+    empty=$(e2e_area_sum "${box[@]}")
+    xdotool key --clearmodifiers ctrl+v
+    e2e_wait_area_change "${box[@]}" "$empty"
+    xdotool mousemove $((E2E_CLIENT_X + 38 + 37)) $((E2E_CLIENT_Y + 504 + 12)) click 1
 }
 
 e2e_serve_clipboard() {

@@ -14,22 +14,10 @@ e2e_copy_program "$program_dir"
 e2e_start_window "$program_dir"
 window=$E2E_WINDOW
 
-e2e_client_origin "$window"
-client_x=$E2E_CLIENT_X
-client_y=$E2E_CLIENT_Y
-
 text=$'长微博转换测试：第一行。\n第二行，含标点！\n最后一行没有换行'
 printf '%s' "$text" >"$E2E_TMP/clip.txt"
 e2e_serve_clipboard "$E2E_TMP/clip.txt"
-
-# Memo1 lies at 0,101 (558 x 345) in the client area; BitBtn1 at 38,504 (75 x 25).
-xdotool mousemove $((client_x + 200)) $((client_y + 200)) click 1
-# The press waits until the pasted text shows in the box's first lines.
-box=($((client_x + 10)) $((client_y + 110)) 400 40)
-empty=$(e2e_area_sum "${box[@]}")
-xdotool key --clearmodifiers ctrl+v
-e2e_wait_area_change "${box[@]}" "$empty"
-xdotool mousemove $((client_x + 38 + 37)) $((client_y + 504 + 12)) click 1
+e2e_paste_and_convert "$window"
 
 e2e_wait_window "Tovex" >/dev/null
 [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT"

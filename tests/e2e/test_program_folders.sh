@@ -23,14 +23,7 @@ for name in "${names[@]}"; do
     program_dir="$E2E_TMP/$name"
     e2e_copy_program "$program_dir"
     e2e_start_window "$program_dir"
-    e2e_client_origin "$E2E_WINDOW"
-    # Memo1 at client 0,101; BitBtn1 at 38,504 (75 x 25). The press waits for the text.
-    xdotool mousemove $((E2E_CLIENT_X + 200)) $((E2E_CLIENT_Y + 200)) click 1
-    box=($((E2E_CLIENT_X + 10)) $((E2E_CLIENT_Y + 110)) 400 40)
-    empty=$(e2e_area_sum "${box[@]}")
-    xdotool key --clearmodifiers ctrl+v
-    e2e_wait_area_change "${box[@]}" "$empty"
-    xdotool mousemove $((E2E_CLIENT_X + 75)) $((E2E_CLIENT_Y + 516)) click 1
+    e2e_paste_and_convert "$E2E_WINDOW"
     e2e_confirm_box "Tovex"
     shopt -s nullglob
     pictures=("$program_dir"/Pic/*.jpg)

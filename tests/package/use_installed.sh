@@ -23,16 +23,9 @@ convert() {
     E2E_PIDS+=("$E2E_PROGRAM_PID")
     local window
     window=$(e2e_wait_window "$E2E_CAPTION")
-    e2e_client_origin "$window"
     printf '装好的程序：第一行。\n第二行。' >"$E2E_TMP/clip.txt"
     e2e_serve_clipboard "$E2E_TMP/clip.txt"
-    xdotool mousemove $((E2E_CLIENT_X + 200)) $((E2E_CLIENT_Y + 200)) click 1
-    # The box's first lines, before and after the paste: the press waits for the text.
-    local box=($((E2E_CLIENT_X + 10)) $((E2E_CLIENT_Y + 110)) 400 40) empty
-    empty=$(e2e_area_sum "${box[@]}")
-    xdotool key --clearmodifiers ctrl+v
-    e2e_wait_area_change "${box[@]}" "$empty"
-    xdotool mousemove $((E2E_CLIENT_X + 75)) $((E2E_CLIENT_Y + 516)) click 1
+    e2e_paste_and_convert "$window"
     e2e_wait_window "Tovex" >/dev/null
     [ -n "${E2E_SCREENSHOT:-}" ] && e2e_screenshot "$E2E_SCREENSHOT-$2.png"
     e2e_confirm_box "Tovex"
