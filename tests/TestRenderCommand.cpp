@@ -1,6 +1,7 @@
 // tovex-render's command run in-process: the platforms' presets and their pieces, the
 // warning when the pieces are more than one post takes, and the picture handed to the
 // clipboard. (TestTovexRender runs the real program.)
+#include "communal/render/ReadingPicture.h"
 #include "tests/util/LargeTexts.h"
 #include "tests/util/TestFiles.h"
 #include "tools/render/Presets.h"
@@ -96,6 +97,46 @@ private slots:
                                     .arg(p->picturesPerPost);
         QCOMPARE(r.errors.filter("pictures, more than"),
                  tooMany ? QStringList{warning} : QStringList{});
+    }
+
+    // The reading style with the platforms' presets: the preset's width and limits, its
+    // cards 3:4, and the theme's background in the style's margins of every piece.
+    void readingStyleWithPresets_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("phone, paper") << "phone"
+                                      << "paper" << ThemeColors(ReadingTheme::Paper).background;
+        QTest::newRow("xiaohongshu, night")
+            << "xiaohongshu"
+            << "night" << ThemeColors(ReadingTheme::Night).background;
+    }
+    void readingStyleWithPresets() {
+        QFETCH(QString, preset);
+        QFETCH(QString, theme);
+        QFETCH(QColor, background);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("in.txt"), LargeTexts::NumberedProse(120).toUtf8());
+        const Result r = run({"--layout", "reading", "--theme", theme, "--title", "标题",
+                              "--byline", "作者", "--preset", preset, "--format", "png",
+                              dir.filePath("in.txt"), "-o", dir.filePath("r.png")});
+        QCOMPARE(r.exitCode, 0);
+        const RenderPreset* p = FindRenderPreset(preset);
+        const QStringList files = QDir(dir.path()).entryList({"r-*.png"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() > 1);
+        const ReadingGeometry geometry(1074);
+        for (const QString& file : files) {
+            const QImage piece(dir.filePath(file));
+            QCOMPARE(piece.width(), 1074);
+            if (p->cardWidth)
+                QCOMPARE(piece.height(), 1074 * p->cardHeight / p->cardWidth);
+            else
+                QVERIFY(piece.height() <= p->maxHeight);
+            // Margins: the corners and the top margin's middle hold only the background.
+            for (const QPoint at : {QPoint(0, 0), QPoint(geometry.margin - 2, piece.height() / 2),
+                                    QPoint(piece.width() / 2, geometry.margin / 2)})
+                QCOMPARE(piece.pixelColor(at), background);
+        }
     }
 
     // A card keeps the text's look: the filled rows below its bottom band are background,

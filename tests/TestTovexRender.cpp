@@ -112,6 +112,17 @@ private slots:
         QTest::newRow("byte budget for PNG")
             << QStringList{"--max-bytes", "5M", in, "-o", path("p.png")} << "does not apply to PNG"
             << 2;
+        QTest::newRow("unknown layout")
+            << QStringList{"--layout", "magazine", in} << "--layout is box or reading" << 2;
+        QTest::newRow("unknown theme") << QStringList{"--layout", "reading", "--theme", "sepia", in}
+                                       << "--theme is paper or night" << 2;
+        for (const char* readingOnly : {"--theme", "--title", "--byline"})
+            QTest::addRow("%s without the reading style", readingOnly)
+                << QStringList{readingOnly, "x", in}
+                << QStringLiteral("%1 goes with --layout reading").arg(readingOnly) << 2;
+        QTest::newRow("the box's font size in the reading style")
+            << QStringList{"--layout", "reading", "--size", "20", in}
+            << "--size sets the text box's font; --layout reading sizes its text to the width" << 2;
         // Qt's own options are not taken by Qt on the way.
         for (const char* qtOption : {"--style", "-platform", "-reverse"})
             QTest::newRow(qtOption) << QStringList{qtOption, "fusion", in} << "Unknown option" << 2;

@@ -31,8 +31,9 @@ PACKAGES=(
 
 # What only the tests take: a real X server and its tools, a Chinese desktop's locale,
 # fonts (Debian's default CJK faces among them) and session bus, an input method, a frozen
-# clock, a local web server, the reference encoder, the package checks, and a Wayland
-# desktop (a headless sway with wayvnc's virtual input, Qt's wayland plugin, Xwayland).
+# clock, a local web server, the reference encoder, the package checks, a Wayland
+# desktop (a headless sway with wayvnc's virtual input, Qt's wayland plugin, Xwayland), and
+# real Chinese texts for the reading style (the Tang poems, the zh_CN bash manual).
 TEST_PACKAGES=(
     clang-format
     xvfb xdotool xclip x11-utils imagemagick desktop-file-utils dbus-x11 dbus-daemon
@@ -41,6 +42,7 @@ TEST_PACKAGES=(
     libcpp-httplib-dev iproute2 util-linux
     time libjpeg-turbo-progs pango1.0-tools python3 man-db faketime
     sway wayvnc grim wl-clipboard xwayland qt6-wayland
+    fortunes-zh manpages-zh
 )
 
 # Only for building the Debian package and checking it.

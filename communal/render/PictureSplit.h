@@ -1,6 +1,6 @@
 #pragma once
 
-#include "communal/render/TextPicture.h"
+#include "communal/render/LinedPicture.h"
 
 #include <vector>
 
@@ -12,9 +12,9 @@
 // "i/N" as its label.
 //
 // Throws TovexError when one line, or the lines kept together, cannot fit.
-std::vector<PicturePiece> SplitPicture(const TextPicture& picture, int maxHeight, int keepFrom,
+std::vector<PicturePiece> SplitPicture(const LinedPicture& picture, int maxHeight, int keepFrom,
                                        bool numbered);
 
 // The whole picture when a JPEG can hold it; else the parts SplitPicture cuts at the
 // JPEG's largest side, the lines from keepFrom on kept together in the last.
-std::vector<PicturePiece> SplitForJpeg(const TextPicture& picture, int keepFrom);
+std::vector<PicturePiece> SplitForJpeg(const LinedPicture& picture, int keepFrom);

@@ -126,7 +126,7 @@ QByteArray EncodeTextPicture(const TextPictureSource& source, int bandRows, Band
     return EncodePicturePiece(picture, picture.whole(), {}, bandRows, encoding);
 }
 
-QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& piece,
+QByteArray EncodePicturePiece(const LinedPicture& picture, const PicturePiece& piece,
                               const PictureEncoding& encoding, int bandRows,
                               BandEncoding bandEncoding) {
     const int width = picture.width();
@@ -147,10 +147,10 @@ QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& pi
     // The encoder thread fills each band with the background again once it has compressed
     // it: the painting thread is the longer one.
     JpegBandEncoder encoder(width, height, bandRows, bandEncoding, encoding.jpeg,
-                            picture.source().backgroundColor);
+                            picture.backgroundColor());
     for (int top = 0; top < height; top += bandRows) {
         QImage& band = encoder.nextBand();
-        picture.paintBand(band, top, piece, TextPicture::BandStart::Background);
+        picture.paintBand(band, top, piece, LinedPicture::BandStart::Background);
         encoder.submit(std::min(bandRows, height - top));
     }
     return encoder.finish();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "communal/render/JpegBandEncoder.h"
+#include "communal/render/LinedPicture.h"
 #include "communal/render/MemoMetrics.h"
 
 #include <QByteArray>
@@ -44,17 +45,6 @@ TextPictureSource BoxPictureSource(const QString& text, const QFont& font, const
 // The window's bottom band: below the last line its picture keeps this much background.
 inline constexpr int PictureBottomBand = 130;
 
-// A run of display lines shown as a picture of its own, as the whole picture shows the
-// whole text: the box's top margin, the lines, then the bottom band; and what to write
-// small at the band's right end ("2/5"), if anything.
-struct PicturePiece {
-    int firstLine = 0;
-    int lineCount = 0;
-    QString label;
-    // Device pixels: a shorter piece is filled up to this height with the background below
-    // its bottom band (a card of a fixed shape).
-    int minHeight = 0;
-};
 // Rows painted and encoded at a time; the result does not depend on it.
 inline constexpr int DefaultBandRows = 256;
 
@@ -63,51 +53,44 @@ inline constexpr int DefaultBandRows = 256;
 // Painting is per band of rows, so that a tall picture never exists whole in memory.
 // Sizes and rows are device pixels: the logical size times the pixel ratio, rounded as
 // Qt rounds a widget's device pixels.
-class TextPicture {
+class TextPicture : public LinedPicture {
 public:
     explicit TextPicture(const TextPictureSource& source);
-    ~TextPicture();
+    ~TextPicture() override;
     TextPicture(const TextPicture&) = delete;
     TextPicture& operator=(const TextPicture&) = delete;
 
-    int displayLines() const { return m_lines; }
+    int displayLines() const override { return m_lines; }
     // The box's line pitch for the source's font, in logical pixels.
     int lineHeight() const;
     // (inset + line height x display lines + bottom band) logical pixels: for the window's
     // picture, line height x display lines + PictureBottomBand.
     int logicalHeight() const { return logicalHeightOf(m_lines); }
-    int width() const { return devicePixels(m_source.width + 2 * m_source.inset); }
-    int height() const { return devicePixels(logicalHeight()); }
+    int width() const override { return devicePixels(m_source.width + 2 * m_source.inset); }
     const TextPictureSource& source() const { return m_source; }
 
     // Whether the display line is the last of its paragraph: a hard line break or the
     // text's end follows it.
-    bool endsParagraph(int line) const;
+    bool endsParagraph(int line) const override;
     // The display line where the text's last `count` paragraphs start (an empty line after
     // a final break is no paragraph).
-    int firstLineOfLastParagraphs(int count) const;
+    int firstLineOfLastParagraphs(int count) const override;
     // Device pixels of a piece: (inset + line height x its lines + bottom band) logical ones,
     // at least its minHeight.
-    int heightOf(const PicturePiece& piece) const;
-
-    PicturePiece whole() const { return {0, m_lines, {}}; }
+    int heightOf(const PicturePiece& piece) const override;
 
     // The characters of the text that no installed face draws (at most ten): they show as
     // boxes (BlankGlyphFallback::undrawable).
-    QString undrawableCharacters() const;
+    QString undrawableCharacters() const override;
+    QColor backgroundColor() const override { return m_source.backgroundColor; }
 
-    // What a band holds before it is painted.
-    enum class BandStart {
-        Anything,   // paintBand fills it with the background first
-        Background, // every pixel has the background colour already
-    };
     // Paints the rows top .. top + band.height() - 1 of the piece (by default the whole
     // picture) into band (Format_RGB32, as wide as the picture, device pixels). Where the
     // piece is cut from the text, nothing of the lines beyond the cut shows. Does not
     // change the object.
     void paintBand(QImage& band, int top) const { paintBand(band, top, whole()); }
     void paintBand(QImage& band, int top, const PicturePiece& piece,
-                   BandStart start = BandStart::Anything) const;
+                   BandStart start = BandStart::Anything) const override;
 
 private:
     int devicePixels(int logical) const { return qRound(logical * m_source.pixelRatio); }
@@ -141,6 +124,6 @@ struct PictureEncoding {
 // A piece of the picture as a file's bytes: JPEG as EncodeTextPicture makes it, or PNG
 // (compressed band by band on this thread). Throws TovexError for a JPEG over 65,500
 // pixels ("JPEG error #41") and for an encoder's failure.
-QByteArray EncodePicturePiece(const TextPicture& picture, const PicturePiece& piece,
+QByteArray EncodePicturePiece(const LinedPicture& picture, const PicturePiece& piece,
                               const PictureEncoding& encoding = {}, int bandRows = DefaultBandRows,
                               BandEncoding bandEncoding = BandEncoding::SecondThread);

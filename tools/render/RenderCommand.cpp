@@ -13,6 +13,7 @@
 #include "communal/render/MemoMetrics.h"
 #include "communal/render/PictureSplit.h"
 #include "communal/render/PngWriter.h"
+#include "communal/render/ReadingPicture.h"
 #include "communal/render/TextPicture.h"
 #include "tools/render/RenderInput.h"
 #include "tools/render/RenderMessages.h"
@@ -61,8 +62,12 @@ QString inUsersLanguage(const QString& message) {
 // Wine's files where fontconfig lacks it, the font's family, the window's colours.
 void settleLook(RenderOptions& o) {
     EnsureTahoma();
+    if (o.layout == RenderLayout::Reading && !o.fontGiven)
+        o.font.setFamily(QString::fromLatin1(ReadingFace));
     if (!QFontDatabase::hasFamily(o.font.family()))
         UsageError(TovexRender::tr("unknown font family \"%1\"").arg(o.font.family()));
+    if (o.layout == RenderLayout::Reading)
+        return; // the theme's colours, unless --color or --background say otherwise
     const QPalette palette = QGuiApplication::palette();
     o.color = o.color.value_or(palette.color(QPalette::Text));
     o.background = o.background.value_or(palette.color(QPalette::Base));
@@ -94,8 +99,31 @@ TextPictureSource sourceOf(const RenderOptions& o, const QString& text) {
     return source;
 }
 
+ReadingSource readingSourceOf(const RenderOptions& o, const QString& text) {
+    ReadingSource source;
+    source.text = text;
+    source.footerParagraphs = o.footer ? static_cast<int>(FooterLines().size()) : 0;
+    source.title = o.title;
+    source.byline = o.byline;
+    // A preset keeps the width its platform gets from the box style.
+    source.width = qRound((o.preset ? MemoTextAreaWidth() : ReadingWidth) * o.scale);
+    source.family = o.font.family();
+    source.colors = ThemeColors(o.theme);
+    if (o.color)
+        source.colors.text = source.colors.secondary = *o.color;
+    if (o.background)
+        source.colors.background = *o.background;
+    return source;
+}
+
+std::unique_ptr<LinedPicture> pictureOf(const RenderOptions& o, const QString& text) {
+    if (o.layout == RenderLayout::Reading)
+        return std::make_unique<ReadingPicture>(readingSourceOf(o, text));
+    return std::make_unique<TextPicture>(sourceOf(o, text));
+}
+
 // Pieces must hold one line with the margins, and the footer's lines together.
-void refuseTooShortPieces(const TextPicture& picture, const RenderOptions& o, int height) {
+void refuseTooShortPieces(const LinedPicture& picture, const RenderOptions& o, int height) {
     const auto tooShort = [&](const QString& what, int needed) {
         const QString pieces = o.card ? TovexRender::tr("--card %1:%2 makes pictures %3 pixels "
                                                         "tall")
@@ -109,8 +137,9 @@ void refuseTooShortPieces(const TextPicture& picture, const RenderOptions& o, in
     const int oneLine = picture.heightOf({0, 1, {}});
     if (height < oneLine)
         tooShort(TovexRender::tr("one line of text"), oneLine);
-    const int footerLines = picture.displayLines() - picture.firstLineOfLastParagraphs(3);
-    const int footer = picture.heightOf({0, footerLines, {}});
+    const int footerStart = picture.firstLineOfLastParagraphs(3);
+    const int footerLines = picture.displayLines() - footerStart;
+    const int footer = picture.heightOf({footerStart, footerLines, {}});
     if (o.footer && height < footer)
         tooShort(
             TovexRender::tr("the footer's %1 lines; --no-footer leaves them out").arg(footerLines),
@@ -118,7 +147,7 @@ void refuseTooShortPieces(const TextPicture& picture, const RenderOptions& o, in
 }
 
 // The pieces of the picture: the whole, cut to a height, or cards of one shape.
-std::vector<PicturePiece> piecesOf(const TextPicture& picture, const RenderOptions& o) {
+std::vector<PicturePiece> piecesOf(const LinedPicture& picture, const RenderOptions& o) {
     std::optional<int> maxHeight = o.maxHeight;
     int cardHeight = 0;
     if (o.card) {
@@ -146,7 +175,7 @@ QString formatName(PictureFormat format) {
 // A picture taller than its format can hold is cut into pieces at that height, as
 // --max-height would cut it, so that every text within the length limit converts. Returns
 // whether it had to be.
-bool cutAtFormatLimit(const TextPicture& picture, RenderOptions& o) {
+bool cutAtFormatLimit(const LinedPicture& picture, RenderOptions& o) {
     const int limit = o.picture.format == PictureFormat::Png ? PngMaxSide : JpegMaxSide;
     if (o.maxHeight || o.card || picture.height() <= limit)
         return false;
@@ -158,7 +187,7 @@ bool cutAtFormatLimit(const TextPicture& picture, RenderOptions& o) {
 
 // Every piece as a file's bytes; with a byte budget, the JPEG quality is lowered in steps
 // of 5 down to 40 until every piece fits, and the quality taken is told.
-std::vector<QByteArray> encodePieces(const TextPicture& picture,
+std::vector<QByteArray> encodePieces(const LinedPicture& picture,
                                      const std::vector<PicturePiece>& pieces, RenderOptions& o,
                                      const RenderIo& io) {
     constexpr int lowestQuality = 40;
@@ -188,7 +217,7 @@ std::vector<QByteArray> encodePieces(const TextPicture& picture,
 
 // What the user should know once the pictures are written: an earlier run's pieces that
 // are not of this text, characters no face draws, more pictures than one post takes.
-void tellAfterWriting(const RenderOptions& o, const TextPicture& picture,
+void tellAfterWriting(const RenderOptions& o, const LinedPicture& picture,
                       const QList<QByteArray>& names, const RenderIo& io) {
     if (const QStringList earlier = EarlierPieces(o, names); !earlier.isEmpty())
         tell(io, TovexRender::tr("pictures of this name from an earlier run, not of this text: "
@@ -209,8 +238,8 @@ void tellAfterWriting(const RenderOptions& o, const TextPicture& picture,
 }
 
 // --copy: the first picture as PNG (and as the JPEG written, if it is one) on the clipboard.
-void copyFirstPicture(const RenderOptions& o, const TextPicture& picture, const PicturePiece& piece,
-                      const QByteArray& file, const RenderIo& io) {
+void copyFirstPicture(const RenderOptions& o, const LinedPicture& picture,
+                      const PicturePiece& piece, const QByteArray& file, const RenderIo& io) {
     PictureEncoding png;
     png.format = PictureFormat::Png;
     const bool isPng = o.picture.format == PictureFormat::Png;
@@ -228,7 +257,8 @@ void render(RenderOptions o, const RenderIo& io) {
     const QString text = textOf(o, io, input);
     if (io.progress)
         tell(io, TovexRender::tr("rendering..."));
-    const TextPicture picture(sourceOf(o, text));
+    const std::unique_ptr<LinedPicture> made = pictureOf(o, text);
+    const LinedPicture& picture = *made;
     const bool tooTall = cutAtFormatLimit(picture, o);
     const std::vector<PicturePiece> pieces = piecesOf(picture, o);
     if (tooTall)

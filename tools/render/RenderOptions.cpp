@@ -108,6 +108,24 @@ QList<QCommandLineOption> lookOptions() {
                                "density (default 1)."),
                QStringLiteral("RATIO")),
         option("no-footer", TovexRender::tr("Leave out the three footer lines.")),
+        option("layout",
+               TovexRender::tr("box (default): set as the window's text box sets it; reading: "
+                               "typeset for reading on a phone, %1 pixels wide at ratio 1 (a "
+                               "preset keeps its own width), %2 hanzi a line, justified, by the "
+                               "rules of Chinese typography.")
+                   .arg(ReadingWidth)
+                   .arg(ReadingHanziPerLine),
+               QStringLiteral("STYLE")),
+        option("theme",
+               TovexRender::tr("With --layout reading: paper (default, warm light) or night "
+                               "(dark)."),
+               QStringLiteral("THEME")),
+        option("title", TovexRender::tr("With --layout reading: a larger, bold first line."),
+               QStringLiteral("TEXT")),
+        option("byline",
+               TovexRender::tr("With --layout reading: a smaller line under the title (author, "
+                               "date)."),
+               QStringLiteral("TEXT")),
         option("encoding", TovexRender::tr("Input encoding: gbk or utf-8."),
                QStringLiteral("NAME")),
     };
@@ -219,6 +237,33 @@ void takeLook(const QCommandLineParser& parser, RenderOptions& o) {
         refuse(TovexRender::tr("--encoding is gbk or utf-8"));
 }
 
+// The reading style sizes its text to the width and takes its face from --font alone.
+void takeLayout(const QCommandLineParser& parser, RenderOptions& o) {
+    const QString layout = parser.value("layout").toLower();
+    if (!layout.isEmpty() && layout != QLatin1String("box") && layout != QLatin1String("reading"))
+        refuse(TovexRender::tr("--layout is box or reading"));
+    o.layout = layout == QLatin1String("reading") ? RenderLayout::Reading : RenderLayout::Box;
+    o.fontGiven = parser.isSet("font");
+    if (o.layout == RenderLayout::Box) {
+        for (const char* reading : {"theme", "title", "byline"})
+            if (parser.isSet(QLatin1String(reading)))
+                refuse(
+                    TovexRender::tr("--%1 goes with --layout reading").arg(QLatin1String(reading)));
+        return;
+    }
+    for (const char* box : {"size", "bold", "italic", "underline", "strikeout"})
+        if (parser.isSet(QLatin1String(box)))
+            refuse(TovexRender::tr("--%1 sets the text box's font; --layout reading sizes its "
+                                   "text to the width")
+                       .arg(QLatin1String(box)));
+    const QString theme = parser.value("theme").toLower();
+    if (!theme.isEmpty() && theme != QLatin1String("paper") && theme != QLatin1String("night"))
+        refuse(TovexRender::tr("--theme is paper or night"));
+    o.theme = theme == QLatin1String("night") ? ReadingTheme::Night : ReadingTheme::Paper;
+    o.title = parser.value("title");
+    o.byline = parser.value("byline");
+}
+
 void takePieces(const QCommandLineParser& parser, RenderOptions& o) {
     if (parser.isSet("max-height"))
         o.maxHeight =
@@ -274,6 +319,7 @@ ParsedRenderArguments parse(const QStringList& arguments, const QList<QByteArray
     takeNames(parser, bytes, o);
     takePreset(parser, o);
     takeLook(parser, o);
+    takeLayout(parser, o);
     takePieces(parser, o);
     takeEncoding(parser, o);
     return o;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communal/render/ReadingPicture.h"
 #include "communal/render/TextPicture.h"
 #include "tools/render/Presets.h"
 
@@ -14,6 +15,10 @@
 #include <utility>
 #include <variant>
 
+// How the text is set: as the window's box sets it (the default), or typeset for reading on
+// a phone.
+enum class RenderLayout { Box, Reading };
+
 // What tovex-render is asked to make: the options of its command line, parsed. Names are
 // the bytes given (a GBK name under a UTF-8 locale keeps them); "-" is standard input or
 // output.
@@ -22,7 +27,12 @@ struct RenderOptions {
     QByteArray input;            // the one a conversion works on
     QByteArray output;           // -o or --output-dir; empty: beside the input (or standard output)
     bool outputIsFolder = false; // --output-dir: the pictures go into it under their names
+    RenderLayout layout = RenderLayout::Box;
     QFont font;
+    bool fontGiven = false; // --font: the reading style's face too
+    ReadingTheme theme = ReadingTheme::Paper;
+    QString title;  // --title, reading style only
+    QString byline; // --byline, reading style only
     qreal scale = 1;
     std::optional<QColor> color;      // none: the window's
     std::optional<QColor> background; // none: the window's
