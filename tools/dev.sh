@@ -53,6 +53,9 @@ PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream 
 BENCH_PACKAGES=(fortunes-zh manpages-zh man-db bsdextrautils libjpeg-turbo-progs pango1.0-tools time
     xvfb xdotool x11-utils imagemagick locales fonts-noto-cjk dbus-daemon)
 
+# Only for the reading style's comparison with a browser (bench/reading_compare.sh).
+COMPARE_PACKAGES=(chromium)
+
 # Only for the metafile reference check.
 REFERENCE_PACKAGES=(emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin)
 
@@ -137,6 +140,10 @@ case "${1:-}" in
         install_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
         ensure_test_locales
         ;;
+    compare-setup)
+        install_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${COMPARE_PACKAGES[@]}"
+        ensure_test_locales
+        ;;
     package)
         install_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
         build_package
@@ -199,7 +206,7 @@ case "${1:-}" in
         exec bash fuzz/run.sh "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build|bench-setup|package|package-test|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
+        echo "usage: $0 run|test|build|bench-setup|compare-setup|package|package-test|install|uninstall|sanitize|threads|format|layers|goldens|metafile-reference|fuzz" >&2
         exit 2
         ;;
 esac

@@ -243,7 +243,14 @@ private:
         if (next == m_units.size())
             return next;
         if (next == start)
-            return splitUnitToFit(start);
+            return splitUnitToFit(start, m_measure.lineWidth);
+        // A word that no line can hold (an address, say) starts where it stands and fills
+        // this line, rather than leaving a gap before it.
+        const SetUnit& blocked = m_units[next];
+        const qreal room = m_measure.lineWidth - x - gapBefore(m_units, next, em());
+        if (blocked.kind == ReadingClass::Latin && blocked.advance > m_measure.lineWidth &&
+            room >= 2 * em() && canBreakBefore(m_units, next))
+            return splitUnitToFit(next, room);
         if (canBreakBefore(m_units, next))
             return next;
         if (const size_t pushedIn = pushIn(next, x); pushedIn > 0)
@@ -274,16 +281,16 @@ private:
     }
 
     // A unit wider than the whole line (a long word, a URL, a long run of dashes) is cut
-    // after as many of its characters as fit. The part on this line becomes a unit a
+    // after as many of its characters as fit into `room`. The part on this line becomes a unit a
     // character, with no break between them, so that the line is justified like any other;
     // the rest is a unit of its own. Returns the end of this line.
-    size_t splitUnitToFit(size_t start) {
+    size_t splitUnitToFit(size_t start, qreal room) {
         const SetUnit unit = m_units[start];
         std::vector<SetUnit> head;
         int cut = unit.begin;
         while (cut < unit.end) {
             const int after = nextCharacterEnd(cut, unit.end);
-            if (!head.empty() && advanceOf(unit.begin, after) > m_measure.lineWidth)
+            if (!head.empty() && advanceOf(unit.begin, after) > room)
                 break;
             SetUnit character = unit;
             character.begin = cut;

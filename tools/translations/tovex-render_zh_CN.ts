@@ -339,5 +339,37 @@
         <source>JPEG quality, 1 to 100 (default %1).</source>
         <translation>JPEG 质量，1 到 100（默认 %1）。</translation>
     </message>
+    <message>
+        <source>box (default): set as the window&apos;s text box sets it; reading: typeset for reading on a phone, %1 pixels wide at ratio 1 (a preset keeps its own width), %2 hanzi a line, justified, by the rules of Chinese typography.</source>
+        <translation>box（默认）：按窗口文本框的样子排版；reading：按中文排版规则为手机阅读排版，比例 1 时宽 %1 像素（预设保持自己的宽度），每行 %2 个汉字，两端对齐。</translation>
+    </message>
+    <message>
+        <source>With --layout reading: paper (default, warm light) or night (dark).</source>
+        <translation>与 --layout reading 同用：paper（默认，暖色浅底）或 night（深色）。</translation>
+    </message>
+    <message>
+        <source>With --layout reading: a larger, bold first line.</source>
+        <translation>与 --layout reading 同用：较大的粗体首行。</translation>
+    </message>
+    <message>
+        <source>With --layout reading: a smaller line under the title (author, date).</source>
+        <translation>与 --layout reading 同用：标题下较小的一行（作者、日期）。</translation>
+    </message>
+    <message>
+        <source>--layout is box or reading</source>
+        <translation>--layout 只能是 box 或 reading</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --layout reading</source>
+        <translation>--%1 只能与 --layout reading 同用</translation>
+    </message>
+    <message>
+        <source>--%1 sets the text box&apos;s font; --layout reading sizes its text to the width</source>
+        <translation>--%1 设置的是文本框的字体；--layout reading 按宽度决定字号</translation>
+    </message>
+    <message>
+        <source>--theme is paper or night</source>
+        <translation>--theme 只能是 paper 或 night</translation>
+    </message>
 </context>
 </TS>
