@@ -105,6 +105,7 @@ private slots:
     void quarterEmBetweenHanziAndLatin();
     void dashesAndEllipsesNeverSplit();
     void latinWordsBreakOnlyWhenTooLong();
+    void sequencesStayWhole();
     void themesKeepAaaContrast();
     void goldens_data();
     void goldens();
@@ -261,6 +262,23 @@ void TestReadingLayout::latinWordsBreakOnlyWhenTooLong() {
                  "a word that fits a line was broken");
     }
     QVERIFY(cutsInWords >= 1); // the address is wider than a line
+}
+
+// What is drawn as one (an emoji family, a skin tone, pinyin with combining tone marks)
+// stays one unit: never cut, never spread apart.
+void TestReadingLayout::sequencesStayWhole() {
+    const QString family = QStringLiteral("👨‍👩‍👧");
+    const QString thumb = QStringLiteral("👍🏽");
+    const QString pinyin = QStringLiteral("Zho\u0304ngwe\u0301n");
+    const QString paragraph = QStringLiteral("一家") + family + QStringLiteral("点赞") + thumb +
+                              QStringLiteral("拼音") + pinyin + QStringLiteral("。");
+    const ReadingPicture picture = pictureOf(paragraph);
+    for (const QString& whole : {family, thumb, pinyin}) {
+        const int at = int(paragraph.indexOf(whole));
+        const SetUnit* unit = unitAt(picture, 0, at);
+        QVERIFY(unit);
+        QCOMPARE(paragraph.mid(unit->begin, unit->end - unit->begin), whole);
+    }
 }
 
 void TestReadingLayout::themesKeepAaaContrast() {

@@ -80,7 +80,7 @@ ReadingClass ClassOf(char32_t c) {
 
 namespace {
 // A character that belongs to the one before it: a combining mark, a variation selector,
-// the joiner of an emoji sequence, a skin tone.
+// the joiner of an emoji sequence, a skin tone. (What follows a joiner belongs to it too.)
 bool extendsPrevious(char32_t c) {
     const QChar::Category category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
@@ -108,10 +108,10 @@ std::vector<SetUnit> unitsOf(const QString& text) {
         const char32_t c = codePointAt(text, i, &length);
         const ReadingClass kind = ClassOf(c);
         const bool joins =
-            !units.empty() &&
-            (extendsPrevious(c) || (kind == units.back().kind &&
-                                    (kind == ReadingClass::Latin || kind == ReadingClass::Space ||
-                                     (kind == ReadingClass::Inseparable && c == previous))));
+            !units.empty() && (extendsPrevious(c) || previous == 0x200D ||
+                               (kind == units.back().kind &&
+                                (kind == ReadingClass::Latin || kind == ReadingClass::Space ||
+                                 (kind == ReadingClass::Inseparable && c == previous))));
         if (joins)
             units.back().end = i + length;
         else

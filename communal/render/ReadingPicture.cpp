@@ -1,5 +1,6 @@
 #include "communal/render/ReadingPicture.h"
 
+#include "communal/Fonts.h"
 #include "communal/render/BlankGlyphFallback.h"
 
 #include <QFontMetricsF>
@@ -21,33 +22,11 @@ ReadingGeometry::ReadingGeometry(int width)
     , margin(std::max(0, (width - ReadingHanziPerLine * em) / 2))
     , lineWidth(width - 2 * margin) {}
 
-namespace {
-using Role = ReadingPicture::Role;
-
-// Each role's size and line height, in ems of the body, and its space above a paragraph.
-struct RoleLook {
-    qreal size;
-    qreal lineHeight; // times the role's own size
-    bool bold;
-};
-RoleLook lookOf(Role role) {
-    switch (role) {
-    case Role::Title:
-        return {1.45, 1.4, true};
-    case Role::Byline:
-        return {0.8, 1.6, false};
-    case Role::Footer:
-        return {0.75, 1.7, false};
-    case Role::Body:
-        break;
-    }
-    return {1, 1.7, false};
-}
-
-// Advances measured once a run of characters: Chinese prose repeats its characters.
-class AdvanceCache {
+// Advances measured once a run of characters, for every paragraph of a role: Chinese prose
+// repeats its characters.
+class ReadingAdvanceCache {
 public:
-    explicit AdvanceCache(const QFont& font)
+    explicit ReadingAdvanceCache(const QFont& font)
         : m_metrics(font) {}
     qreal operator()(QStringView text) {
         const QString key = text.toString();
@@ -64,6 +43,30 @@ private:
     QHash<QString, qreal> m_advances;
 };
 
+namespace {
+using Role = ReadingPicture::Role;
+
+// Each role's size and line height, in ems of the body, and its space above a paragraph.
+struct RoleLook {
+    qreal size;
+    qreal lineHeight; // times the role's own size
+    bool bold;
+};
+RoleLook lookOf(Role role) {
+    switch (role) {
+    case Role::Title:
+        return {1.45, 1.4, true};
+    case Role::Byline:
+        return {0.8, 1.6, false};
+    case Role::Footer:
+        return {0.7, 1.7, false}; // its rule of 87 hyphens fits a line
+
+    case Role::Body:
+        break;
+    }
+    return {1, 1.7, false};
+}
+
 // Paragraphs of the text: empty lines only part them.
 QStringList paragraphsOf(const QString& text) {
     QStringList paragraphs = text.split(QLatin1Char('\n'));
@@ -78,9 +81,12 @@ ReadingPicture::ReadingPicture(const ReadingSource& source)
     for (const Role role : {Role::Title, Role::Byline, Role::Body, Role::Footer}) {
         const RoleLook look = lookOf(role);
         QFont& font = m_fonts[static_cast<size_t>(role)];
-        font = QFont(source.family);
+        // The box's fallbacks, hinting and antialiasing: colour emoji, the same picture on
+        // every desktop.
+        font = TextBoxFont(QFont(source.family));
         font.setPixelSize(std::max(1, qRound(look.size * m_geometry.em)));
         font.setBold(look.bold);
+        m_advances[static_cast<size_t>(role)] = std::make_shared<ReadingAdvanceCache>(font);
     }
     setParagraphs();
 }
@@ -93,8 +99,9 @@ ReadingMeasure ReadingPicture::measureOf(Role role) const {
     measure.em = font.pixelSize();
     measure.lineWidth = m_geometry.lineWidth;
     measure.justify = role == Role::Body || role == Role::Footer;
-    auto cache = std::make_shared<AdvanceCache>(font);
-    measure.advance = [cache](QStringView text) { return (*cache)(text); };
+    measure.advance = [cache = m_advances[static_cast<size_t>(role)]](QStringView text) {
+        return (*cache)(text);
+    };
     return measure;
 }
 

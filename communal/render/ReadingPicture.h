@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+class ReadingAdvanceCache;
 
 // The reading style's two themes; each keeps a contrast of at least 7:1 (WCAG AAA) between
 // every text colour and the background.
@@ -97,6 +98,7 @@ private:
     ReadingSource m_source;
     ReadingGeometry m_geometry;
     std::array<QFont, 4> m_fonts;
+    std::array<std::shared_ptr<ReadingAdvanceCache>, 4> m_advances; // per role, all paragraphs
     QStringList m_paragraphs;
     std::vector<Line> m_lines;
     int m_nextTop = 0;
