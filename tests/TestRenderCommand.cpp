@@ -235,18 +235,21 @@ private slots:
     void copyToClipboard_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("clipboard");
-        QTest::newRow("jpg") << "jpg" << true;
-        QTest::newRow("png") << "png" << true;
-        QTest::newRow("no clipboard") << "jpg" << false;
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("jpg") << "jpg" << true << "box";
+        QTest::newRow("png") << "png" << true << "box";
+        QTest::newRow("no clipboard") << "jpg" << false << "box";
+        QTest::newRow("reading style, jpg") << "jpg" << true << "reading";
     }
     void copyToClipboard() {
         QFETCH(QString, format);
         QFETCH(bool, clipboard);
+        QFETCH(QString, layout);
         QTemporaryDir dir;
         WriteFileBytes(dir.filePath("in.txt"), LargeTexts::NumberedProse(30).toUtf8());
         const QString first = dir.filePath("out-1." + format);
-        const Result r = run({"--copy", "--max-height", "2000", "--format", format,
-                              dir.filePath("in.txt"), "-o", dir.filePath("out")},
+        const Result r = run({"--copy", "--layout", layout, "--max-height", "2000", "--format",
+                              format, dir.filePath("in.txt"), "-o", dir.filePath("out")},
                              clipboard);
         QVERIFY(QFile::exists(first));
         if (!clipboard) {
