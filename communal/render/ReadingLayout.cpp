@@ -4,73 +4,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+namespace {
+// The marks of each class. Closing marks include the stops, which sit in the left half of
+// their em as closing brackets do; a postfix percent sign, a wave dash and a prolonged
+// sound mark do not start a line either.
+constexpr std::u32string_view OpeningMarks = U"（〔［｛〈《「『【〖〘〚“‘｟〝";
+constexpr std::u32string_view ClosingMarks =
+    U"）〕］｝〉》」』】〗〙〛”’｠〞〟、，。．：；！？％～｡､ー";
+constexpr std::u32string_view MiddleMarks = U"·・‧";
+constexpr std::u32string_view InseparableMarks = U"…—―⸺‥";
+constexpr std::u32string_view Spaces = U" \t";
+} // namespace
 
 ReadingClass ClassOf(char32_t c) {
-    switch (c) {
-    case U'（':
-    case U'〔':
-    case U'［':
-    case U'｛':
-    case U'〈':
-    case U'《':
-    case U'「':
-    case U'『':
-    case U'【':
-    case U'〖':
-    case U'〘':
-    case U'〚':
-    case U'“':
-    case U'‘':
-    case U'｟':
-    case U'〝':
+    const auto in = [c](std::u32string_view marks) {
+        return marks.find(c) != std::u32string_view::npos;
+    };
+    if (in(OpeningMarks))
         return ReadingClass::Opening;
-    case U'）':
-    case U'〕':
-    case U'］':
-    case U'｝':
-    case U'〉':
-    case U'》':
-    case U'」':
-    case U'』':
-    case U'】':
-    case U'〗':
-    case U'〙':
-    case U'〛':
-    case U'”':
-    case U'’':
-    case U'｠':
-    case U'〞':
-    case U'〟':
-    case U'、':
-    case U'，':
-    case U'。':
-    case U'．':
-    case U'：':
-    case U'；':
-    case U'！':
-    case U'？':
-    case U'％':
-    case U'～':
-    case U'｡':
-    case U'､':
-    case U'ー':
+    if (in(ClosingMarks))
         return ReadingClass::Closing;
-    case U'·':
-    case U'・':
-    case U'‧':
+    if (in(MiddleMarks))
         return ReadingClass::Middle;
-    case U'…':
-    case U'—':
-    case U'―':
-    case U'⸺':
-    case U'‥':
+    if (in(InseparableMarks))
         return ReadingClass::Inseparable;
-    case U' ':
-    case U'\t':
+    if (in(Spaces))
         return ReadingClass::Space;
-    default:
-        break;
-    }
     // Letters, digits and the punctuation of Western text (with accents and tone marks:
     // pinyin stays one word), and Greek and Cyrillic: words of their own.
     if (c < 0x2E80 && !(c >= 0x2000 && c < 0x2070) && !(c >= 0x2190 && c < 0x2C00))
