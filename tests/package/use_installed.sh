@@ -51,6 +51,15 @@ iconv -f GB18030 -t UTF-8 "${made[1]}" | grep -F "装好的程序：第一行。
 [ -d "$cache" ] || e2e_fail "no settings folder $cache"
 [ "$(opened)" = "$pictures" ] || e2e_fail "打开目录 opened '$(opened)', expected '$pictures'"
 
+# The installed tovex-render in the reading style: the face the package depends on is there
+# (no warning of undrawable characters), and the picture has the style's width.
+printf '阅读版式：第一行。\n第二行，“引号”与 Latin 混排……\n' >"$HOME/阅读.txt"
+tovex-render --layout reading --title 标题 "$HOME/阅读.txt" 2>"$HOME/render.log" ||
+    e2e_fail "tovex-render --layout reading failed: $(cat "$HOME/render.log")"
+[ ! -s "$HOME/render.log" ] || e2e_fail "tovex-render --layout reading said: $(cat "$HOME/render.log")"
+[ "$(identify -format %w "$HOME/阅读.jpg")" = 1080 ] ||
+    e2e_fail "the reading style's picture is $(identify -format %wx%h "$HOME/阅读.jpg")"
+
 # A portable copy in the user's folder: Pic beside it, the user's folders untouched.
 portable="$HOME/便携"
 mkdir -p "$portable"
