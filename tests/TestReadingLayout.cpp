@@ -106,6 +106,7 @@ private slots:
     void dashesAndEllipsesNeverSplit();
     void latinWordsBreakOnlyWhenTooLong();
     void sequencesStayWhole();
+    void longWordsAreMeasuredOnce();
     void themesKeepAaaContrast();
     void goldens_data();
     void goldens();
@@ -279,6 +280,25 @@ void TestReadingLayout::sequencesStayWhole() {
         QVERIFY(unit);
         QCOMPARE(paragraph.mid(unit->begin, unit->end - unit->begin), whole);
     }
+}
+
+// A word of 99,000 letters (a pasted hash, a line of dashes) is cut over thousands of lines;
+// the characters measured stay proportional to the text, not to the text times its lines.
+void TestReadingLayout::longWordsAreMeasuredOnce() {
+    const QString word(99000, QLatin1Char('a'));
+    qint64 measured = 0;
+    ReadingMeasure measure;
+    measure.em = 40;
+    measure.lineWidth = 880;
+    measure.advance = [&](QStringView text) {
+        measured += text.size();
+        return 20.0 * qreal(text.size());
+    };
+    const std::vector<SetLine> lines = SetParagraph(word, measure);
+    QCOMPARE(int(lines.size()), 99000 / 44);
+    QCOMPARE(lines.front().units.size(), size_t(44));
+    QVERIFY2(measured <= 3 * word.size(), qPrintable(QString::number(measured)));
+    QCOMPARE(CheckSetting(word, lines, measure.lineWidth).unjustifiedLines, 0);
 }
 
 void TestReadingLayout::themesKeepAaaContrast() {

@@ -154,8 +154,7 @@ public:
         , m_measure(measure)
         , m_units(unitsOf(text)) {
         for (SetUnit& unit : m_units)
-            unit.advance =
-                measure.advance(QStringView(text).mid(unit.begin, unit.end - unit.begin));
+            unit.advance = advanceOf(unit.begin, unit.end);
         compressAdjacentPunctuation(m_units, measure.em);
     }
 
@@ -248,22 +247,27 @@ private:
     size_t splitUnitToFit(size_t start, qreal room) {
         const SetUnit unit = m_units[start];
         std::vector<SetUnit> head;
+        qreal width = 0;
         int cut = unit.begin;
         while (cut < unit.end) {
             const int after = nextCharacterEnd(cut, unit.end);
-            if (!head.empty() && advanceOf(unit.begin, after) > room)
+            const qreal advance = advanceOf(cut, after);
+            if (!head.empty() && width + advance > room)
                 break;
             SetUnit character = unit;
             character.begin = cut;
             character.end = after;
-            character.advance = advanceOf(cut, after);
+            character.advance = advance;
             head.push_back(character);
+            width += advance;
             cut = after;
         }
         if (cut < unit.end) {
+            // What is left of the unit, measured by difference: the rest of a word of
+            // thousands of letters is never measured again line by line.
             SetUnit rest = unit;
             rest.begin = cut;
-            rest.advance = advanceOf(cut, unit.end);
+            rest.advance = std::max<qreal>(0, unit.advance - width);
             head.push_back(rest);
         }
         const auto at = m_units.erase(m_units.begin() + static_cast<std::ptrdiff_t>(start));
@@ -303,8 +307,19 @@ private:
         return after;
     }
 
+    // A run's advance: measured whole (with its kerning) up to LongRun characters, else as
+    // the sum of its characters', so that a word of any length costs one look-up a letter.
     qreal advanceOf(int begin, int end) const {
-        return m_measure.advance(QStringView(m_text).mid(begin, end - begin));
+        constexpr int LongRun = 64;
+        if (end - begin <= LongRun)
+            return m_measure.advance(QStringView(m_text).mid(begin, end - begin));
+        qreal sum = 0;
+        for (int i = begin; i < end;) {
+            const int after = nextCharacterEnd(i, end);
+            sum += m_measure.advance(QStringView(m_text).mid(i, after - i));
+            i = after;
+        }
+        return sum;
     }
 
     SetLine lineOf(size_t start, size_t end, bool last) const {
