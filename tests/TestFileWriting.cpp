@@ -27,6 +27,21 @@ QString errorOf(const QString& path, const QByteArray& bytes) {
     }
     return QString();
 }
+
+// Puts what a row names at path: nothing (""), a file holding `bytes`, a read-only one, a
+// folder, a link to target (which holds "old"), or a dangling link to it.
+bool placeInTheWay(const QString& kind, const QString& path, const QString& target,
+                   const QByteArray& bytes) {
+    if (kind.endsWith("file"))
+        WriteFileBytes(path, bytes);
+    if (kind == "read-only file")
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+    if (kind == "folder")
+        return QDir().mkdir(path);
+    if (kind == "link")
+        WriteFileBytes(target, "old");
+    return !kind.endsWith("link") || QFile::link(target, path);
+}
 } // namespace
 
 class TestFileWriting : public QObject {
@@ -46,12 +61,7 @@ private slots:
         QTemporaryDir outside;
         const QString path = dir.filePath(QStringLiteral("a.jpg"));
         const QString target = outside.filePath(QStringLiteral("target"));
-        if (inTheWay == "file")
-            WriteFileBytes(path, QByteArray(5000, 'o'));
-        if (inTheWay == "link")
-            WriteFileBytes(target, "old");
-        if (inTheWay.endsWith("link"))
-            QVERIFY(QFile::link(target, path));
+        QVERIFY(placeInTheWay(inTheWay, path, target, QByteArray(5000, 'o')));
 
         WriteFileInOnePiece(path, "new");
         QVERIFY(!QFileInfo(path).isSymLink());
@@ -124,16 +134,7 @@ private slots:
         QTemporaryDir outside;
         const QString path = dir.filePath(QStringLiteral("2012年03月05日09时07分02秒.jpg"));
         const QString target = outside.filePath(QStringLiteral("target"));
-        if (inTheWay.endsWith("file"))
-            WriteFileBytes(path, "old");
-        if (inTheWay == "read-only file")
-            QFile::setPermissions(path, QFileDevice::ReadOwner);
-        if (inTheWay == "folder")
-            QVERIFY(QDir().mkdir(path));
-        if (inTheWay == "link")
-            WriteFileBytes(target, "old");
-        if (inTheWay.endsWith("link"))
-            QVERIFY(QFile::link(target, path));
+        QVERIFY(placeInTheWay(inTheWay, path, target, "old"));
 
         QCOMPARE(CreateFileInOnePiece(path, "new"), inTheWay.isEmpty());
         const QFileInfo info(path);

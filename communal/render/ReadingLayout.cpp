@@ -110,18 +110,14 @@ void compressAdjacentPunctuation(std::vector<SetUnit>& units, qreal em) {
     }
 }
 
-bool isHanLike(const SetUnit& unit) {
-    return unit.kind == ReadingClass::Ideograph;
-}
-
 // The quarter em the layout puts between hanzi and a Latin word that touch.
 qreal gapBefore(const std::vector<SetUnit>& units, size_t i, qreal em) {
     if (i == 0)
         return 0;
     const SetUnit& a = units[i - 1];
     const SetUnit& b = units[i];
-    const bool mixed = (isHanLike(a) && b.kind == ReadingClass::Latin) ||
-                       (a.kind == ReadingClass::Latin && isHanLike(b));
+    const bool mixed = (a.kind == ReadingClass::Ideograph && b.kind == ReadingClass::Latin) ||
+                       (a.kind == ReadingClass::Latin && b.kind == ReadingClass::Ideograph);
     return mixed ? em / 4 : 0;
 }
 
@@ -250,17 +246,12 @@ private:
         qreal width = 0;
         int cut = unit.begin;
         while (cut < unit.end) {
-            const int after = nextCharacterEnd(cut, unit.end);
-            const qreal advance = advanceOf(cut, after);
-            if (!head.empty() && width + advance > room)
+            const SetUnit character = characterAt(unit, cut);
+            if (!head.empty() && width + character.advance > room)
                 break;
-            SetUnit character = unit;
-            character.begin = cut;
-            character.end = after;
-            character.advance = advance;
             head.push_back(character);
-            width += advance;
-            cut = after;
+            width += character.advance;
+            cut = character.end;
         }
         if (cut < unit.end) {
             // What is left of the unit, measured by difference: the rest of a word of
@@ -286,15 +277,18 @@ private:
     // The unit as a unit a character, side by side as one.
     std::vector<SetUnit> charactersOf(const SetUnit& unit) const {
         std::vector<SetUnit> characters;
-        for (int i = unit.begin; i < unit.end;) {
-            SetUnit character = unit;
-            character.begin = i;
-            character.end = nextCharacterEnd(i, unit.end);
-            character.advance = advanceOf(character.begin, character.end);
-            characters.push_back(character);
-            i = character.end;
-        }
+        for (int i = unit.begin; i < unit.end; i = characters.back().end)
+            characters.push_back(characterAt(unit, i));
         return characters;
+    }
+
+    // The character of the unit at `begin` (with its marks and joiners) as a unit of its own.
+    SetUnit characterAt(const SetUnit& unit, int begin) const {
+        SetUnit character = unit;
+        character.begin = begin;
+        character.end = nextCharacterEnd(begin, unit.end);
+        character.advance = advanceOf(character.begin, character.end);
+        return character;
     }
 
     // Where the character at i ends, with the marks and joiners that belong to it.

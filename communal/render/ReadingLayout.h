@@ -63,7 +63,7 @@ struct ReadingMeasure {
 // line.
 std::vector<SetLine> SetParagraph(const QString& paragraph, const ReadingMeasure& measure);
 
-// The gaps a setting breaks the rules with, for the tests and the comparison in the docs.
+// Where a setting breaks the rules, counted for the tests.
 struct ReadingViolations {
     int closingAtLineStart = 0;
     int openingAtLineEnd = 0;

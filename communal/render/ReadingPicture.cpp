@@ -185,15 +185,15 @@ void ReadingPicture::paintBand(QImage& band, int top, const PicturePiece& piece,
     QPainter painter(&band);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (piece.lineCount > 0) {
-        const int origin = m_lines[static_cast<size_t>(piece.firstLine)].top;
-        for (int i = piece.firstLine; i < piece.firstLine + piece.lineCount; ++i) {
-            const Line& line = m_lines[static_cast<size_t>(i)];
-            const int y = m_geometry.margin + line.top - origin - top;
-            if (y >= band.height())
-                break;
-            if (y + line.height > 0)
-                drawLine(painter, line, y);
-        }
+        const auto first = m_lines.begin() + piece.firstLine;
+        const auto end = first + piece.lineCount;
+        // The band's rows in the text's own coordinates, and the first line that reaches them:
+        // a tall piece's later bands do not walk its earlier lines again.
+        const int shift = first->top - m_geometry.margin + top;
+        const auto from = std::partition_point(
+            first, end, [shift](const Line& line) { return line.top + line.height <= shift; });
+        for (auto line = from; line != end && line->top - shift < band.height(); ++line)
+            drawLine(painter, *line, line->top - shift);
     }
     if (!piece.label.isEmpty()) {
         painter.translate(0, -top);
